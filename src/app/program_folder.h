@@ -1,0 +1,23 @@
+// The program folder: the folder that holds the running executable. Every
+// data file of the program lives in it.
+#pragma once
+
+#include <filesystem>
+
+namespace quillorn {
+
+// The folder of /proc/self/exe; the current folder if that cannot be read.
+std::filesystem::path RunningProgramFolder();
+
+// The paths of the program's files inside one program folder.
+struct ProgramFiles {
+  std::filesystem::path folder;
+
+  std::filesystem::path DirectoryList() const { return folder / "dir.txt"; }
+  std::filesystem::path AddedLinks() const { return folder / "addedlinks.txt"; }
+  std::filesystem::path HelpPage() const { return folder / "quillornhelp.html"; }
+  std::filesystem::path ProfileFolder() const { return folder / "Info"; }
+  std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
+};
+
+}  // namespace quillorn

@@ -1,0 +1,53 @@
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/text_file.h"
+#include "directories/directory_list_file.h"
+
+namespace quillorn {
+
+void AppendAddedLinks(const ProgramFiles& files, ProgramState& state, DirectoryListView& list,
+                      std::ostream& diagnostics) {
+  LineReader reader;
+  if (!reader.Open(files.AddedLinks())) {
+    diagnostics << "quillorn: cannot read " << files.AddedLinks().string()
+                << "; no added links are listed\n";
+    return;
+  }
+  size_t overflow = 0;
+  std::string line;
+  while (reader.Next(line)) {
+    list.Append(line);
+    if (!state.Directories.Append(line)) ++overflow;
+  }
+  if (reader.Failed()) {
+    diagnostics << "quillorn: reading " << files.AddedLinks().string() << " failed part-way\n";
+  }
+  if (overflow > 0) {
+    diagnostics << "quillorn: the directory table is full (" << DirectoryTable::kCapacity
+                << " addresses); " << overflow << " added links are listed but cannot be opened\n";
+  }
+}
+
+void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser& browser,
+                DirectoryListView& list, std::ostream& diagnostics) {
+  browser.Navigate(files.HelpPage().string());
+  state.ProfileMode = 1;
+  AddBuiltInLabels(list);
+  list.MakeCurrent(0);
+
+  DirectoryListLoad load = LoadDirectoryList(files.DirectoryList(), state.Directories);
+  if (!load.opened) {
+    diagnostics << "quillorn: cannot read " << files.DirectoryList().string()
+                << "; the built-in directories cannot be opened\n";
+  } else if (load.dropped > 0) {
+    diagnostics << "quillorn: the directory table is full (" << DirectoryTable::kCapacity
+                << " addresses); " << load.dropped << " lines of "
+                << files.DirectoryList().string() << " are left out\n";
+  }
+
+  AppendAddedLinks(files, state, list, diagnostics);
+}
+
+}  // namespace quillorn

@@ -1,0 +1,138 @@
+#include "app/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillorn {
+
+namespace {
+constexpr size_t kChunk = 64 * 1024;
+}
+
+LineReader::~LineReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool LineReader::Open(const std::filesystem::path& path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return false;
+  struct stat info {};
+  if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
+  buffer_.resize(kChunk);
+  return true;
+}
+
+bool LineReader::Fill() {
+  if (eof_ || failed_ || file_ == nullptr) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  end_ += got;
+  if (got == 0) {
+    if (std::ferror(file_)) {
+      failed_ = true;
+    } else {
+      eof_ = true;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool LineReader::Next(std::string& line) {
+  if (file_ == nullptr) return false;
+  size_t scanned = 0;  // bytes after begin_ already searched for a line end
+  for (;;) {
+    const char* base = buffer_.data() + begin_;
+    size_t available = end_ - begin_;
+    const void* lf = std::memchr(base + scanned, '\n', available - scanned);
+    if (lf != nullptr) {
+      size_t length = static_cast<const char*>(lf) - base;
+      size_t kept = length;
+      if (kept > 0 && base[kept - 1] == '\r') --kept;
+      line.assign(base, kept);
+      begin_ += length + 1;
+      return true;
+    }
+    scanned = available;
+    if (!Fill()) {
+      if (failed_ || end_ == begin_) return false;
+      line.assign(buffer_.data() + begin_, end_ - begin_);  // last line, no line end
+      begin_ = end_;
+      return true;
+    }
+  }
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
+  LineReader reader;
+  if (!reader.Open(path)) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t lf = text.find('\n', begin);
+    if (lf == std::string_view::npos) {
+      lines.emplace_back(text.substr(begin));
+      break;
+    }
+    size_t stop = lf;
+    if (stop > begin && text[stop - 1] == '\r') --stop;
+    lines.emplace_back(text.substr(begin, stop - begin));
+    begin = lf + 1;
+  }
+  return lines;
+}
+
+bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error != nullptr) *error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  off_t old_size = fstat(fd, &info) == 0 ? info.st_size : -1;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == bytes.size();
+  if (!ok) {
+    int saved = errno;
+    // Take back the part that did land, so the file never ends half-written.
+    if (old_size >= 0 && ftruncate(fd, old_size) != 0) saved = errno;
+    if (error != nullptr) *error = std::strerror(saved == 0 ? EIO : saved);
+  } else if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (error != nullptr) *error = std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    if (error != nullptr) *error = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace quillorn

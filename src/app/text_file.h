@@ -1,0 +1,53 @@
+// Byte text files: the program's data files are read line by line and kept as
+// the bytes they hold. A line ends at LF; a CR right before that LF belongs to
+// the line end. The line end after the last line does not start another line.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillorn {
+
+// Reads a file one line at a time, without holding the whole file in memory.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens the file; false when it cannot be opened for reading (missing, a
+  // folder, no permission).
+  bool Open(const std::filesystem::path& path);
+  // Reads the next line into `line` (without its line end). False at the end
+  // of the file or at a read failure; Failed() tells the two apart.
+  bool Next(std::string& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+// Every line of a file, or nothing when it cannot be opened. A read failure
+// part-way keeps the lines read until then.
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
+
+// Splits text held in memory by the same rule as LineReader.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Appends `bytes` to the file, creating it when missing. Either all of the
+// bytes land or the file is left at its old length; `error` gets a short
+// reason on failure.
+bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+
+}  // namespace quillorn

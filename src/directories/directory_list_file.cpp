@@ -1,0 +1,59 @@
+#include "directories/directory_list_file.h"
+
+#include <string>
+#include <vector>
+
+#include "app/text_file.h"
+#include "directories/codec.h"
+
+namespace quillorn {
+
+DirectoryListLoad LoadDirectoryList(const std::filesystem::path& path, DirectoryTable& table) {
+  DirectoryListLoad load;
+  LineReader reader;
+  if (!reader.Open(path)) return load;
+  load.opened = true;
+
+  const Cls5 codec;
+  std::vector<std::string> addresses;
+  std::string line;
+  while (reader.Next(line)) {
+    ++load.lines;
+    if (addresses.size() < DirectoryTable::kCapacity) {
+      addresses.push_back("http://" + codec.Sub3(line, ListDepth));
+    }
+  }
+  load.dropped = load.lines - addresses.size();
+  table.Fill(addresses.begin(), addresses.end());
+  return load;
+}
+
+}  // namespace quillorn
+
+namespace quillorn {
+
+std::optional<std::string> EncodeDirectoryList(const std::vector<std::string>& addresses,
+                                               std::string* error) {
+  constexpr std::string_view kPrefix = "http://";
+  std::string out;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    std::string_view address = addresses[i];
+    auto fail = [&](const std::string& why) {
+      if (error != nullptr) *error = "address " + std::to_string(i + 1) + " (" + addresses[i] + "): " + why;
+      return std::nullopt;
+    };
+    if (address.substr(0, kPrefix.size()) != kPrefix) return fail("does not begin with http://");
+    std::string encoded = EncodeLine(address.substr(kPrefix.size()), ListDepth);
+    if (encoded.find_first_of("\r\n") != std::string::npos) {
+      return fail("a byte would encode to CR or LF");
+    }
+    if (encoded.find('\xff') != std::string::npos || address.find('\xff') != std::string::npos) {
+      return fail("byte 255 cannot be encoded");
+    }
+    out += encoded;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace quillorn
