@@ -43,11 +43,16 @@ void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser&
                 << "; the built-in directories cannot be opened\n";
   } else if (load.dropped > 0) {
     diagnostics << "quillorn: the directory table is full (" << DirectoryTable::kCapacity
-                << " addresses); " << load.dropped << " lines of "
-                << files.DirectoryList().string() << " are left out\n";
+                << " addresses); " << load.dropped << " lines of " << files.DirectoryList().string()
+                << " are left out\n";
   }
 
   AppendAddedLinks(files, state, list, diagnostics);
+
+  // Entry 0's selection above stopped the help page's load and asked for a
+  // blank page, before the table could name entry 0's directory: ask for the
+  // help page again so the user sees it.
+  browser.Navigate(files.HelpPage().string());
 }
 
 }  // namespace quillorn

@@ -20,7 +20,8 @@ void AppendAddedLinks(const ProgramFiles& files, ProgramState& state, DirectoryL
 
 // In order: open the help page; ProfileMode = 1; the built-in labels; entry 0
 // made current (its lookup finds nothing yet: the browser is stopped and sent
-// to an empty address); "dir.txt" into the table; the added links behind it.
+// to an empty address); "dir.txt" into the table; the added links behind it;
+// and the help page asked for once more, since step four replaced it.
 void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser& browser,
                 DirectoryListView& list, std::ostream& diagnostics);
 

@@ -3,6 +3,7 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
 
+#include "app/accessible_label.h"
 #include "app/display_text.h"
 
 namespace quillorn {
@@ -14,7 +15,7 @@ DirectoryListBox::DirectoryListBox() {
   set_has_frame(true);
   list_.set_selection_mode(Gtk::SelectionMode::SINGLE);
   list_.set_activate_on_single_click(true);
-  list_.update_property(Gtk::Accessible::Property::LABEL, "Directories");
+  SetAccessibleLabel(list_, "Directories");
   set_child(list_);
 
   list_.signal_row_selected().connect(sigc::mem_fun(*this, &DirectoryListBox::OnRowSelected));

@@ -39,7 +39,8 @@ std::optional<std::string> EncodeDirectoryList(const std::vector<std::string>& a
   for (size_t i = 0; i < addresses.size(); ++i) {
     std::string_view address = addresses[i];
     auto fail = [&](const std::string& why) {
-      if (error != nullptr) *error = "address " + std::to_string(i + 1) + " (" + addresses[i] + "): " + why;
+      if (error != nullptr)
+        *error = "address " + std::to_string(i + 1) + " (" + addresses[i] + "): " + why;
       return std::nullopt;
     };
     if (address.substr(0, kPrefix.size()) != kPrefix) return fail("does not begin with http://");

@@ -30,8 +30,8 @@ class DirectoryListView {
 
 // The ten built-in labels: host-name fragments of ten directories in "dir.txt".
 inline constexpr std::array<std::string_view, 10> kBuiltInLabels = {
-    "botw",   "joeant",   "jasminedirectory", "avivadirectory", "gimpsy",
-    "skaffe", "exactseek", "ezilon",          "somuch",         "illumirate"};
+    "botw",   "joeant",    "jasminedirectory", "avivadirectory", "gimpsy",
+    "skaffe", "exactseek", "ezilon",           "somuch",         "illumirate"};
 
 // Appends the ten built-in labels to the end of the list, in their order.
 void AddBuiltInLabels(DirectoryListView& list);

@@ -1,10 +1,10 @@
 #include "support/temp_folder.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace quillorn::testing {
 

@@ -1,0 +1,15 @@
+// Names a widget for screen readers (and for tests that find widgets the
+// same way).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtkmm/widget.h>
+
+namespace quillorn {
+
+inline void SetAccessibleLabel(Gtk::Widget& widget, const char* label) {
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 label, -1);
+}
+
+}  // namespace quillorn

@@ -1,0 +1,37 @@
+// The main window's inner area: places the browser, the list, the progress
+// bar and the two buttons by the layout rule every time its size changes.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include "app/main_window_layout.h"
+
+namespace quillorn {
+
+class ControlArea : public Gtk::Widget {
+ public:
+  ControlArea(Gtk::Widget& browser, Gtk::Widget& list, Gtk::Widget& progress, Gtk::Widget& next,
+              Gtk::Widget& add_links);
+  ~ControlArea() override;
+
+  // The controls' places in twips, as last laid out.
+  const MainWindowPlaces& places() const { return places_; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
+                     int& minimum_baseline, int& natural_baseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  void Place(Gtk::Widget& control, const TwipRect& rect);
+
+  Gtk::Widget& browser_;
+  Gtk::Widget& list_;
+  Gtk::Widget& progress_;
+  Gtk::Widget& next_;
+  Gtk::Widget& add_links_;
+  MainWindowPlaces places_;
+};
+
+}  // namespace quillorn

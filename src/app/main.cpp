@@ -1,0 +1,34 @@
+// Quillorn: fills web directories' submission forms from the active site
+// profile. The program takes no command line; its data files sit in the
+// folder that holds the executable.
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include <gtkmm/application.h>
+
+#include "app/main_window.h"
+#include "app/program_folder.h"
+#include "app/program_state.h"
+#include "app/styles.h"
+
+int main() {
+  // A full disk or a file-size limit must fail a write, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  auto app = Gtk::Application::create("org.quillorn.Quillorn", Gio::Application::Flags::NON_UNIQUE);
+  quillorn::ProgramState state;
+  const quillorn::ProgramFiles files{quillorn::RunningProgramFolder()};
+  std::unique_ptr<quillorn::Form1> window;
+
+  app->signal_activate().connect([&] {
+    quillorn::InstallStyles();
+    window = std::make_unique<quillorn::Form1>(files, state, std::cerr);
+    window->Load();
+    app->add_window(*window);
+    window->present();
+  });
+  const int status = app->run(0, nullptr);
+  window.reset();
+  return status;
+}

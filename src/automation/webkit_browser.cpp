@@ -1,0 +1,117 @@
+#include "automation/webkit_browser.h"
+
+#include <cmath>
+#include <memory>
+
+#include <glib.h>
+
+namespace quillorn {
+
+namespace {
+
+// One web context for the process: the extension folder must be known to
+// WebKit's sandbox before the first web process starts.
+WebKitWebContext* SharedWebContext(const ProgramFiles& files) {
+  static WebKitWebContext* context = [&files] {
+    WebKitWebContext* c = webkit_web_context_new();
+    const std::string folder = files.WebExtensionFolder().string();
+    webkit_web_context_set_web_process_extensions_directory(c, folder.c_str());
+    webkit_web_context_add_path_to_sandbox(c, folder.c_str(), TRUE);
+    return c;
+  }();
+  return context;
+}
+
+// A page never opens a window: the request is dropped, nothing is opened.
+GtkWidget* RefuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean RefuseNewWindowPolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                               WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+struct PendingReply {
+  std::function<void(GVariant*)> on_reply;
+};
+
+void OnPageReply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  const bool cancelled =
+      error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  if (cancelled) return;  // the browser is gone; so is whoever asked
+  if (pending->on_reply)
+    pending->on_reply(reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr);
+  if (reply != nullptr) g_object_unref(reply);
+}
+
+}  // namespace
+
+std::string BrowserUriFor(const std::string& address) {
+  if (address.empty()) return "about:blank";
+  if (address.front() == '/') {
+    gchar* uri = g_filename_to_uri(address.c_str(), nullptr, nullptr);
+    if (uri != nullptr) {
+      std::string result(uri);
+      g_free(uri);
+      return result;
+    }
+  }
+  return address;
+}
+
+WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
+  cancellable_ = g_cancellable_new();
+  view_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(files), nullptr));
+  g_object_ref_sink(view_);
+  widget_ = Glib::wrap(GTK_WIDGET(view_));
+  widget_->set_name("WebBrowser1");
+
+  g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
+}
+
+WebKitBrowser::~WebKitBrowser() {
+  g_cancellable_cancel(cancellable_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_unref(cancellable_);
+  g_object_unref(view_);
+}
+
+void WebKitBrowser::Navigate(const std::string& address) {
+  webkit_web_view_load_uri(view_, BrowserUriFor(address).c_str());
+}
+
+void WebKitBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+
+std::string WebKitBrowser::CurrentUri() const {
+  const gchar* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+void WebKitBrowser::SendToPage(const std::string& name, GVariant* parameters,
+                               std::function<void(GVariant*)> on_reply) {
+  WebKitUserMessage* message = webkit_user_message_new(name.c_str(), parameters);
+  webkit_web_view_send_message_to_page(view_, message, cancellable_, OnPageReply,
+                                       new PendingReply{std::move(on_reply)});
+}
+
+void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<WebKitBrowser*>(self)->document_complete_.emit();
+}
+
+void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  const double fraction = webkit_web_view_get_estimated_load_progress(browser->view_);
+  browser->progress_change_.emit(static_cast<int32_t>(std::lround(fraction * 100.0)), 100);
+}
+
+}  // namespace quillorn

@@ -1,0 +1,60 @@
+// The embedded browser of the main window: a WebKit view with the program's
+// web-process extension loaded and WebKit's sandbox on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtkmm/widget.h>
+#include <sigc++/signal.h>
+#include <webkit/webkit.h>
+
+#include "app/program_folder.h"
+#include "automation/embedded_browser.h"
+
+namespace quillorn {
+
+class WebKitBrowser : public EmbeddedBrowser {
+ public:
+  explicit WebKitBrowser(const ProgramFiles& files);
+  ~WebKitBrowser() override;
+  WebKitBrowser(const WebKitBrowser&) = delete;
+  WebKitBrowser& operator=(const WebKitBrowser&) = delete;
+
+  void Navigate(const std::string& address) override;
+  void Stop() override;
+
+  Gtk::Widget& widget() { return *widget_; }
+  WebKitWebView* view() const { return view_; }
+
+  // ProgressChange(Progress, ProgressMax): the load's progress in percent.
+  sigc::signal<void(int32_t, int32_t)>& signal_progress_change() { return progress_change_; }
+  // DocumentComplete: the top-level page has finished loading.
+  sigc::signal<void()>& signal_document_complete() { return document_complete_; }
+
+  // Sends a message to the page's web-process extension. `on_reply` gets the
+  // reply's parameters, or nullptr when the page gave no reply (it was
+  // replaced, or the browser went away first).
+  void SendToPage(const std::string& name, GVariant* parameters,
+                  std::function<void(GVariant* reply)> on_reply);
+
+  // The address the view shows now ("" before the first load).
+  std::string CurrentUri() const;
+
+ private:
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnProgress(GObject*, GParamSpec*, gpointer self);
+
+  WebKitWebView* view_ = nullptr;
+  Gtk::Widget* widget_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  sigc::signal<void(int32_t, int32_t)> progress_change_;
+  sigc::signal<void()> document_complete_;
+};
+
+// What the browser sends Navigate's address to: a file path becomes a file
+// URI, an empty address the blank page, anything else stays as it is.
+std::string BrowserUriFor(const std::string& address);
+
+}  // namespace quillorn

@@ -1,0 +1,98 @@
+// The main window with a real WebKit view, on pages served from 127.0.0.1.
+#include "app/main_window.h"
+
+#include <memory>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/gui_support.h"
+#include "support/local_http_server.h"
+
+namespace quillorn {
+namespace {
+
+using testing::LocalHttpServer;
+using testing::WaitUntil;
+
+std::string Page(const std::string& title) {
+  return "<!DOCTYPE html><title>" + title + "</title><p>" + title + "</p>";
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"botw", "joeant", "jasminedirectory"}) {
+      server.Serve(std::string("/") + name + "/submit", Page(name));
+    }
+    testing::ResetProgramFolder({server.Url("/botw/submit"), server.Url("/joeant/submit"),
+                                 server.Url("/jasminedirectory/submit")},
+                                "http://127.0.0.1:" + std::to_string(server.port()) + "/mine\r\n");
+    server.Serve("/mine", Page("mine"));
+    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window->Load();
+    window->present();
+  }
+  void TearDown() override { window.reset(); }
+
+  bool Shows(const std::string& uri) {
+    WebKitWebView* view = window->WebBrowser1.view();
+    return window->WebBrowser1.CurrentUri() == uri && !webkit_web_view_is_loading(view);
+  }
+  std::string Title() {
+    const char* title = webkit_web_view_get_title(window->WebBrowser1.view());
+    return title != nullptr ? title : "";
+  }
+  void Select(int index) {
+    window->List1.list_box().select_row(*window->List1.list_box().get_row_at_index(index));
+  }
+
+  LocalHttpServer server;
+  ProgramState state;
+  std::ostringstream diagnostics;
+  std::unique_ptr<Form1> window;
+};
+
+TEST_F(MainWindowTest, StartUpShowsTheHelpPageAndListsLabelsThenAddedLinks) {
+  const std::string help = "file://" + testing::TestProgramFiles().HelpPage().string();
+  EXPECT_TRUE(WaitUntil([&] { return Shows(help) && Title() == "Quillorn Help"; }))
+      << window->WebBrowser1.CurrentUri() << " / " << Title();
+  ASSERT_EQ(window->List1.Count(), 11);
+  EXPECT_EQ(window->List1.Text(0), "botw");
+  EXPECT_EQ(window->List1.Text(10), server.Url("/mine"));
+  EXPECT_EQ(window->List1.Current(), 0);
+  EXPECT_EQ(state.Directories.DirectoryCount(), 4);
+  EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(MainWindowTest, ChoosingAnEntryAndNextOpenTheirDirectories) {
+  Select(1);
+  EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/joeant/submit")); }))
+      << window->WebBrowser1.CurrentUri();
+  EXPECT_EQ(state.CurrentIndex, 1);
+
+  g_signal_emit_by_name(window->Command1.gobj(), "clicked");
+  EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/jasminedirectory/submit")); }));
+  EXPECT_TRUE(WaitUntil([&] { return Title() == "jasminedirectory"; }));
+  EXPECT_EQ(state.CurrentIndex, 2);
+  EXPECT_EQ(window->List1.Current(), 2);
+
+  Select(10);  // an added link is its own address
+  EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/mine")); }));
+}
+
+TEST_F(MainWindowTest, TheWebProcessExtensionAnswers) {
+  window->List1.MakeCurrent(0);  // already current: the program's request still opens it
+  ASSERT_TRUE(WaitUntil([&] { return Shows(server.Url("/botw/submit")); }));
+  std::string answer = "<no reply>";
+  window->WebBrowser1.SendToPage("quillorn.ping", nullptr, [&](GVariant* reply) {
+    const char* uri = nullptr;
+    if (reply != nullptr) g_variant_get(reply, "(&s)", &uri);
+    answer = uri != nullptr ? uri : "<null>";
+  });
+  EXPECT_TRUE(WaitUntil([&] { return answer != "<no reply>"; }));
+  EXPECT_EQ(answer, server.Url("/botw/submit"));
+}
+
+}  // namespace
+}  // namespace quillorn

@@ -1,0 +1,68 @@
+#include "app/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace quillorn {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  TempFolder folder;
+  WriteFile(folder / "f.txt", bytes);
+  return ReadLines(folder / "f.txt").value();
+}
+
+TEST(ReadLines, SplitsAtLineFeedsWithOrWithoutCarriageReturn) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    V lines;
+  } cases[] = {
+      {"", V{}},
+      {"a", V{"a"}},
+      {"a\r\n", V{"a"}},
+      {"a\r\nb", V{"a", "b"}},
+      {"a\nb\n", V{"a", "b"}},
+      {"\r\n", V{""}},
+      {"a\r\n\r\n", V{"a", ""}},
+      {"a\rb\r", V{"a\rb\r"}},  // a lone CR stays in the line
+      {"a\r\r\nb", V{"a\r", "b"}},
+      {std::string("x\0y\n", 4), V{std::string("x\0y", 3)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.bytes;
+    EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+  }
+}
+
+TEST(ReadLines, LinesLongerThanTheReadBufferComeWhole) {
+  const std::string big(300 * 1024, 'x');
+  const auto lines = LinesOf(big + "\r\n" + big + "y");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], big);
+  EXPECT_EQ(lines[1], big + "y");
+}
+
+TEST(ReadLines, MissingFileOrFolderGivesNothing) {
+  TempFolder folder;
+  EXPECT_FALSE(ReadLines(folder / "absent.txt"));
+  EXPECT_FALSE(ReadLines(folder.path()));
+}
+
+TEST(AppendToFile, CreatesAndAppends) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(AppendToFile(folder / "a.txt", "one\r\n", &error)) << error;
+  ASSERT_TRUE(AppendToFile(folder / "a.txt", "two", &error)) << error;
+  EXPECT_EQ(ReadFile(folder / "a.txt"), "one\r\ntwo");
+  EXPECT_FALSE(AppendToFile(folder / "missing" / "a.txt", "x", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace quillorn

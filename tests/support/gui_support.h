@@ -1,0 +1,27 @@
+// Helpers for tests that run real windows and WebKit views.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program_folder.h"
+
+namespace quillorn::testing {
+
+// One program folder for the whole test binary (WebKit loads the extension
+// from the folder it first saw): the help page and the extension, copied
+// from the build's program folder. ResetProgramFolder rewrites its data
+// files for the next test.
+const ProgramFiles& TestProgramFiles();
+
+// "dir.txt" encoded from `addresses` (each "http://..."), "addedlinks.txt"
+// holding `added_links` exactly, and "Info" emptied.
+void ResetProgramFolder(const std::vector<std::string>& addresses, const std::string& added_links);
+
+// Runs the main loop until `done` holds or `seconds` pass; true if it held.
+bool WaitUntil(const std::function<bool()>& done, double seconds = 20);
+// Runs the main loop for `seconds`, for checks that something does NOT happen.
+void RunFor(double seconds);
+
+}  // namespace quillorn::testing

@@ -1,0 +1,100 @@
+#include "support/local_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace quillorn::testing {
+
+LocalHttpServer::LocalHttpServer() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (listener_ < 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 16) != 0) {
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  socklen_t length = sizeof address;
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Run(); });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  stopping_ = true;
+  ::shutdown(listener_, SHUT_RDWR);
+  thread_.join();
+  ::close(listener_);
+}
+
+void LocalHttpServer::Serve(const std::string& path, const std::string& body,
+                            const std::string& content_type) {
+  std::lock_guard lock(mutex_);
+  pages_[path] = {content_type, body};
+}
+
+std::string LocalHttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int LocalHttpServer::Hits(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return hits_[path];
+}
+
+void LocalHttpServer::Run() {
+  while (!stopping_) {
+    pollfd ready{listener_, POLLIN, 0};
+    if (::poll(&ready, 1, 200) <= 0) continue;
+    int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    Answer(client);
+    ::close(client);
+  }
+}
+
+void LocalHttpServer::Answer(int client) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+    pollfd ready{client, POLLIN, 0};
+    if (::poll(&ready, 1, 2000) <= 0) return;
+    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0) return;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t start = request.find(' ') + 1;
+  std::string path = request.substr(start, request.find(' ', start) - start);
+  const size_t query = path.find('?');
+  if (query != std::string::npos) path.resize(query);
+
+  std::string status = "404 Not Found", type = "text/plain", body = "not found";
+  {
+    std::lock_guard lock(mutex_);
+    ++hits_[path];
+    auto page = pages_.find(path);
+    if (page != pages_.end()) {
+      status = "200 OK";
+      type = page->second.first;
+      body = page->second.second;
+    }
+  }
+  std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                         "\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+  size_t sent = 0;
+  while (sent < response.size()) {
+    ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace quillorn::testing

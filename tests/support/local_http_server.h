@@ -1,0 +1,40 @@
+// A small HTTP server on 127.0.0.1 for browser tests: serves the pages a test
+// registers, on a port of its own, from a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace quillorn::testing {
+
+class LocalHttpServer {
+ public:
+  LocalHttpServer();
+  ~LocalHttpServer();
+
+  // Serves `body` at `path` ("/form.html") with the given content type.
+  void Serve(const std::string& path, const std::string& body,
+             const std::string& content_type = "text/html; charset=utf-8");
+  // "http://127.0.0.1:PORT" + path.
+  std::string Url(const std::string& path) const;
+  int port() const { return port_; }
+  // How many requests asked for `path` so far.
+  int Hits(const std::string& path);
+
+ private:
+  void Run();
+  void Answer(int client);
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::map<std::string, std::pair<std::string, std::string>> pages_;
+  std::map<std::string, int> hits_;
+  std::thread thread_;
+};
+
+}  // namespace quillorn::testing
