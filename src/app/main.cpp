@@ -25,6 +25,7 @@ int main() {
     quillorn::InstallStyles();
     window = std::make_unique<quillorn::Form1>(files, state, std::cerr);
     window->Load();
+    window->signal_hide().connect([&] { app->quit(); });  // "Exit" or the close box
     app->add_window(*window);
     window->present();
   });

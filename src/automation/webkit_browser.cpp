@@ -80,6 +80,7 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
 }
 
 WebKitBrowser::~WebKitBrowser() {
+  if (pending_source_ != 0) g_source_remove(pending_source_);
   g_cancellable_cancel(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_unref(cancellable_);
@@ -87,10 +88,29 @@ WebKitBrowser::~WebKitBrowser() {
 }
 
 void WebKitBrowser::Navigate(const std::string& address) {
-  webkit_web_view_load_uri(view_, BrowserUriFor(address).c_str());
+  // Requests made in one go (start-up, "Next") replace each other before the
+  // engine sees them: only the last one is loaded.
+  pending_uri_ = BrowserUriFor(address);
+  if (pending_source_ == 0) {
+    pending_source_ =
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &WebKitBrowser::LoadPending, this, nullptr);
+  }
 }
 
-void WebKitBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+void WebKitBrowser::Stop() {
+  pending_uri_.reset();
+  webkit_web_view_stop_loading(view_);
+}
+
+gboolean WebKitBrowser::LoadPending(gpointer self) {
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  browser->pending_source_ = 0;
+  if (browser->pending_uri_) {
+    webkit_web_view_load_uri(browser->view_, browser->pending_uri_->c_str());
+    browser->pending_uri_.reset();
+  }
+  return G_SOURCE_REMOVE;
+}
 
 std::string WebKitBrowser::CurrentUri() const {
   const gchar* uri = webkit_web_view_get_uri(view_);

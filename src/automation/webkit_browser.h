@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtkmm/widget.h>
@@ -33,6 +34,9 @@ class WebKitBrowser : public EmbeddedBrowser {
   // DocumentComplete: the top-level page has finished loading.
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
 
+  // True while a request waits to be handed to the engine.
+  bool HasPendingRequest() const { return pending_uri_.has_value(); }
+
   // Sends a message to the page's web-process extension. `on_reply` gets the
   // reply's parameters, or nullptr when the page gave no reply (it was
   // replaced, or the browser went away first).
@@ -43,12 +47,15 @@ class WebKitBrowser : public EmbeddedBrowser {
   std::string CurrentUri() const;
 
  private:
+  static gboolean LoadPending(gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
 
   WebKitWebView* view_ = nullptr;
   Gtk::Widget* widget_ = nullptr;
   GCancellable* cancellable_ = nullptr;
+  std::optional<std::string> pending_uri_;  // the last request not yet handed to the engine
+  guint pending_source_ = 0;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
 };

@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   testing::InitGoogleTest(&argc, argv);
+  // A GTK critical is a fault of ours: let it fail the test run.
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));
   gtk_init();
   Gtk::init_gtkmm_internals();
   quillorn::InstallStyles();

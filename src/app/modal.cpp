@@ -1,0 +1,50 @@
+#include "app/modal.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/messagedialog.h>
+
+namespace quillorn {
+
+void ShowModal(std::unique_ptr<Gtk::Window> dialog, Gtk::Window& parent,
+               std::function<void()> on_closed) {
+  Gtk::Window* window = dialog.release();
+  window->set_transient_for(parent);
+  window->set_modal(true);
+  window->set_hide_on_close(true);
+  window->set_destroy_with_parent(true);
+  window->signal_hide().connect([window, on_closed = std::move(on_closed)] {
+    if (on_closed) on_closed();
+    Glib::signal_idle().connect_once([window] { delete window; });
+  });
+  window->present();
+}
+
+std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent) {
+  std::vector<Gtk::Window*> open;
+  const Gtk::Window* owner = &parent;
+  bool found = true;
+  while (found) {
+    found = false;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+      if (window->get_visible() && window->get_transient_for() == owner) {
+        open.push_back(window);
+        owner = window;
+        found = true;
+        break;
+      }
+    }
+  }
+  return open;
+}
+
+void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail) {
+  auto dialog = std::make_unique<Gtk::MessageDialog>(
+      parent, message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+  dialog->set_secondary_text(detail);
+  dialog->set_title("Quillorn");
+  Gtk::MessageDialog* raw = dialog.get();
+  raw->signal_response().connect([raw](int) { raw->hide(); });
+  ShowModal(std::move(dialog), parent);
+}
+
+}  // namespace quillorn

@@ -1,0 +1,181 @@
+// "Add Links" on the real window and dialog, on a temporary program folder.
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <gtkmm/messagedialog.h>
+
+#include "app/main_window.h"
+#include "app/modal.h"
+#include "directories/add_links_dialog.h"
+#include "support/gui_support.h"
+#include "support/local_http_server.h"
+#include "support/temp_folder.h"
+
+namespace quillorn {
+namespace {
+
+using testing::ReadFile;
+using testing::RunFor;
+using testing::WaitUntil;
+using testing::WriteFile;
+
+class AddLinksTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& added_links) {
+    testing::ResetProgramFolder({server.Url("/botw/submit"), server.Url("/joeant/submit")},
+                                added_links);
+    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window->Load();
+    window->present();
+  }
+  void TearDown() override {
+    window.reset();
+    RunFor(0.05);
+  }
+  std::filesystem::path File() const { return testing::TestProgramFiles().AddedLinks(); }
+
+  Form3* OpenDialog() {
+    g_signal_emit_by_name(window->Command2.gobj(), "clicked");
+    auto dialogs = OpenDialogs(*window);
+    return dialogs.size() == 1 ? dynamic_cast<Form3*>(dialogs[0]) : nullptr;
+  }
+  // Opens the dialog, types `text` (unless null) and presses OK.
+  void AddViaOk(const char* text) {
+    Form3* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (text != nullptr) dialog->Text1.get_buffer()->set_text(text);
+    g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+    RunFor(0.02);
+    ASSERT_TRUE(OpenDialogs(*window).empty());
+  }
+
+  testing::LocalHttpServer server;
+  ProgramState state;
+  std::ostringstream diagnostics;
+  std::unique_ptr<Form1> window;
+};
+
+TEST_F(AddLinksTest, DialogOpensWithItsDesignContents) {
+  Start("");
+  Form3* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->get_title(), "Add Links");
+  EXPECT_EQ(dialog->Label1.get_text(),
+            "Add links in the field, 1 link/1 line. \"http://\" is needed.");
+  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://\n");
+  EXPECT_EQ(dialog->Text1.get_wrap_mode(), Gtk::WrapMode::NONE);
+  EXPECT_TRUE(dialog->get_modal());
+  dialog->close();
+}
+
+TEST_F(AddLinksTest, OkAppendsTheTextAndOneLineEnd) {
+  struct Case {
+    const char* typed;  // nullptr: as the dialog opened
+    std::string before, after;
+  } cases[] = {
+      {nullptr, "", "http://\r\n\r\n"},
+      {"http://www.mine.example/add\n", "", "http://www.mine.example/add\r\n\r\n"},
+      {"", "", "\r\n"},
+      {"http://a.example\nhttp://b.example", "", "http://a.example\r\nhttp://b.example\r\n"},
+      // A last line without a line end gets the first new line joined to it.
+      {"http://b.example", "http://a.example", "http://a.examplehttp://b.example\r\n"},
+  };
+  Start("");
+  for (const Case& c : cases) {
+    WriteFile(File(), c.before);
+    AddViaOk(c.typed);
+    EXPECT_EQ(ReadFile(File()), c.after) << (c.typed ? c.typed : "<as opened>");
+  }
+}
+
+TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime) {
+  const std::string links =
+      "http://x.example/add\r\n\r\nhttp://127.0.0.1:" + std::to_string(server.port()) + "/botw\r\n";
+  Start(links);
+  ASSERT_EQ(window->List1.Count(), 13);
+  EXPECT_EQ(state.Directories.DirectoryCount(), 2 + 3);
+  window->List1.MakeCurrent(4);
+  const int current = state.CurrentIndex;
+
+  for (int press = 1; press <= 2; ++press) {
+    Form3* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Text1.get_buffer()->set_text("http://typed.example\n");
+    if (press == 1) {
+      g_signal_emit_by_name(dialog->Command2.gobj(), "clicked");  // Cancel
+    } else {
+      dialog->close();  // the close box
+    }
+    RunFor(0.02);
+    EXPECT_EQ(ReadFile(File()), links);
+    EXPECT_EQ(window->List1.Count(), 13);
+    EXPECT_EQ(window->List1.Current(), -1);
+    EXPECT_EQ(state.CurrentIndex, current);
+    // Start-up and each press append every line: (k + 1) x m entries.
+    EXPECT_EQ(state.Directories.DirectoryCount(), 2 + (press + 1) * 3);
+  }
+
+  // The empty line opens the first non-empty address; an added address that
+  // begins an earlier entry opens that earlier entry.
+  for (int entry : {11, 12}) {
+    window->List1.MakeCurrent(entry);
+    EXPECT_TRUE(WaitUntil([&] {
+      return window->WebBrowser1.CurrentUri() == server.Url("/botw/submit");
+    })) << entry
+        << ": " << window->WebBrowser1.CurrentUri();
+  }
+}
+
+TEST_F(AddLinksTest, AFailedWriteIsReportedAndTheTypedTextStays) {
+  Start("");
+  // The file cannot be opened: a folder stands in its place.
+  std::filesystem::remove(File());
+  std::filesystem::create_directory(File());
+  Form3* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Text1.get_buffer()->set_text("http://kept.example\n");
+  g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+  RunFor(0.02);
+  auto open = OpenDialogs(*window);
+  ASSERT_EQ(open.size(), 2u);  // the dialog, and the message over it
+  EXPECT_EQ(open[0], dialog);
+  auto* message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
+  ASSERT_NE(message, nullptr);
+  EXPECT_NE(message->property_secondary_text().get_value().find("addedlinks.txt"),
+            std::string::npos);
+  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://kept.example\n");
+  message->response(Gtk::ResponseType::OK);
+  dialog->close();
+  RunFor(0.02);
+  std::filesystem::remove(File());
+  EXPECT_EQ(window->List1.Count(), 10);  // the reload found no file: the labels only
+  EXPECT_NE(diagnostics.str().find("addedlinks.txt"), std::string::npos);
+}
+
+TEST_F(AddLinksTest, ADiskThatFillsUpLeavesTheFileAsItWas) {
+  Start("http://old.example\r\n");
+  Form3* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Text1.get_buffer()->set_text(std::string(64 * 1024, 'x'));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;  // the append can land only part-way
+  setrlimit(RLIMIT_FSIZE, &small);
+  g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+  setrlimit(RLIMIT_FSIZE, &old);
+  RunFor(0.02);
+  EXPECT_EQ(ReadFile(File()), "http://old.example\r\n");
+  auto open = OpenDialogs(*window);
+  ASSERT_EQ(open.size(), 2u);
+  static_cast<Gtk::MessageDialog*>(open[1])->response(Gtk::ResponseType::OK);
+  dialog->close();
+  RunFor(0.02);
+}
+
+}  // namespace
+}  // namespace quillorn
