@@ -23,6 +23,7 @@ int main() {
 
   app->signal_activate().connect([&] {
     quillorn::InstallStyles();
+    quillorn::InstallIcons(files.folder.string());
     window = std::make_unique<quillorn::Form1>(files, state, std::cerr);
     window->Load();
     window->signal_hide().connect([&] { app->quit(); });  // "Exit" or the close box
