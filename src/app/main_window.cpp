@@ -6,6 +6,7 @@
 #include "app/accessible_label.h"
 #include "app/modal.h"
 #include "app/startup.h"
+#include "automation/fill_message.h"
 #include "directories/add_links_dialog.h"
 
 namespace quillorn {
@@ -45,7 +46,7 @@ Form1::Form1(const ProgramFiles& files, ProgramState& state, std::ostream& diagn
   Command1.signal_clicked().connect([this] { navigator_.Next(); });
   Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command2_Click));
   WebBrowser1.signal_progress_change().connect(sigc::mem_fun(*this, &Form1::OnProgressChange));
-  WebBrowser1.signal_document_complete().connect(sigc::mem_fun(*this, &Form1::OnDocumentComplete));
+  WebBrowser1.signal_document_complete().connect(sigc::mem_fun(*this, &Form1::FillFormFields));
 }
 
 Form1::~Form1() {
@@ -103,6 +104,18 @@ void Form1::OnProgressChange(int32_t progress, int32_t progress_max) {
   ProgressBar1.queue_draw();
 }
 
-void Form1::OnDocumentComplete() {}
+void Form1::FillFormFields() {
+  FillValues values{state_.ActiveProfile, state_.Password, state_.CategoryOption, state_.AffOption};
+  WebBrowser1.SendToPage("quillorn.fill", FillValuesToVariant(values), [this](GVariant* reply) {
+    FillReport report;
+    if (auto answered = reply != nullptr ? FillReportFromVariant(reply) : std::nullopt) {
+      report = *answered;
+    } else {
+      report.ended_early = true;
+      report.failure = "the page gave no answer";
+    }
+    filled_.emit(report);
+  });
+}
 
 }  // namespace quillorn

@@ -16,6 +16,7 @@
 #include "app/program_folder.h"
 #include "app/program_state.h"
 #include "app/progress_model.h"
+#include "automation/fill_report.h"
 #include "automation/webkit_browser.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
@@ -49,12 +50,16 @@ class Form1 : public Gtk::ApplicationWindow {
   // ProgressChange of the browser.
   void OnProgressChange(int32_t progress, int32_t progress_max);
 
+  // DocumentComplete: fills the page that has loaded from the active profile.
+  void FillFormFields();
+  // Runs with the extension's report after each fill (for tests).
+  sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
+
   DirectoryNavigator& navigator() { return navigator_; }
   const ProgressModel& progress() const { return progress_; }
   const ControlArea& control_area() const { return *area_; }
 
  private:
-  void OnDocumentComplete();
   void BuildMenus();
 
   const ProgramFiles files_;
@@ -66,6 +71,7 @@ class Form1 : public Gtk::ApplicationWindow {
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   std::unique_ptr<ControlArea> area_;
+  sigc::signal<void(const FillReport&)> filled_;
 };
 
 }  // namespace quillorn

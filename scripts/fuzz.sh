@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/targets.cmake) in build-fuzz with clang
+# and the address and undefined-behaviour sanitizers, then runs each target for
+# SECONDS seconds (default 60) on a fresh copy of its seed corpus, so the seeds
+# in fuzz/corpus stay as they are. A crashing input is left in
+# build-fuzz/fuzz-runs/<target>/ and the script fails.
+#
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+
+seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+  echo "usage: $0 [SECONDS]   (a whole number above 0; default 60)" >&2
+  exit 2
+fi
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-fuzz"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+  -DQUILLORN_CORE_ONLY=ON -DQUILLORN_FUZZ=ON >/dev/null
+cmake --build "$build" -j2 --target quillorn_fuzzers
+
+status=0
+while IFS=$'\t' read -r name corpus; do
+  [ -n "$name" ] || continue
+  work="$build/fuzz-runs/$name"
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  cp -R "$corpus/." "$work/corpus/"
+  echo "== $name: ${seconds}s on a copy of $corpus"
+  if ! "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus"; then
+    echo "== $name: FAILED; the input that failed is in $work/" >&2
+    status=1
+  fi
+done < "$build/fuzz/targets.txt"
+exit "$status"

@@ -1,0 +1,26 @@
+// The messages between the main window and the web-process extension: the
+// values to fill with, and the report of the fill. Profile values are bytes
+// that need not be valid UTF-8, so they travel as byte arrays, unchanged.
+#pragma once
+
+#include <optional>
+
+#include <glib.h>
+
+#include "automation/fill_report.h"
+#include "automation/fill_values.h"
+
+namespace quillorn {
+
+// Type "aay": Title, Url, Description, Keywords, OwnerName, OwnerEmail,
+// ReciprocalUrl, Password, CategoryOption, AffOption. A floating reference.
+GVariant* FillValuesToVariant(const FillValues& values);
+// Empty when `variant` is not of that form.
+std::optional<FillValues> FillValuesFromVariant(GVariant* variant);
+
+// Type "(ttttbs)": documents, elements_visited, values_written,
+// options_selected, ended_early, failure. A floating reference.
+GVariant* FillReportToVariant(const FillReport& report);
+std::optional<FillReport> FillReportFromVariant(GVariant* variant);
+
+}  // namespace quillorn

@@ -1,0 +1,91 @@
+#include "automation/fill_plan.h"
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "app/display_text.h"
+#include "automation/form_filler.h"
+
+namespace quillorn {
+namespace {
+
+using nlohmann::json;
+
+// The report of a fill whose apply ended before write `failed`.
+FillReport EndedAt(const FillPlan& plan, std::size_t failed, const std::string& why) {
+  if (failed >= plan.writes.size()) {
+    FillReport report = plan.report;
+    report.ended_early = true;
+    report.failure = DisplayText(why);
+    return report;
+  }
+  FillReport report;
+  for (std::size_t k = 0; k < failed; ++k) {
+    ++(plan.writes[k].option ? report.options_selected : report.values_written);
+  }
+  const PageWrite& w = plan.writes[failed];
+  report.documents = w.document + 1;
+  report.elements_visited = w.elements_visited;
+  report.ended_early = true;
+  report.failure = "element " + std::to_string(w.element) + " of document " +
+                   std::to_string(w.document) + ": " + DisplayText(why);
+  return report;
+}
+
+}  // namespace
+
+FillPlan PlanFill(std::string_view gathered_json, const FillValues& values) {
+  PageSnapshot page(gathered_json);
+  FillPlan plan;
+  plan.report = FillFormFields(page, values);
+  plan.writes = page.TakeWrites();
+  plan.writes_json = WritesJson(plan.writes);
+  return plan;
+}
+
+std::string WritesJson(const std::vector<PageWrite>& writes) {
+  // Written by hand: building a JSON object per write costs several times more
+  // on lists with thousands of selected options.
+  std::string text = "[";
+  for (const PageWrite& w : writes) {
+    if (text.size() > 1) text += ',';
+    text += '[';
+    text += std::to_string(w.document);
+    text += ',';
+    text += std::to_string(w.element);
+    text += ',';
+    if (w.option) {
+      text += std::to_string(*w.option);
+    } else {
+      text += json(DisplayText(w.value))
+                  .dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
+    }
+    text += ']';
+  }
+  text += ']';
+  return text;
+}
+
+FillReport FinishFill(const FillPlan& plan, std::string_view applied_json) {
+  json result;
+  try {
+    result = json::parse(applied_json.begin(), applied_json.end());
+  } catch (const json::exception& e) {
+    return EndedAt(plan, 0, std::string("unreadable apply result: ") + e.what());
+  }
+  const auto applied = result.is_object() ? result.find("applied") : result.end();
+  if (applied == result.end() || !applied->is_number_unsigned() ||
+      applied->get<std::uint64_t>() > plan.writes.size()) {
+    return EndedAt(plan, 0, "unreadable apply result");
+  }
+  const auto made = static_cast<std::size_t>(applied->get<std::uint64_t>());
+  const auto error = result.find("error");
+  if (error == result.end()) {
+    if (made == plan.writes.size()) return plan.report;
+    return EndedAt(plan, made, "the apply stopped without saying why");
+  }
+  return EndedAt(plan, made, error->is_string() ? error->get<std::string>() : error->dump());
+}
+
+}  // namespace quillorn

@@ -1,0 +1,24 @@
+// What the form filler writes into a page: the active profile and three
+// program-wide strings that no operation assigns, so they stay empty.
+#pragma once
+
+#include <string>
+
+#include "profiles/site_profile.h"
+
+namespace quillorn {
+
+struct FillValues {
+  SiteProfile ActiveProfile;
+  // Written into fields whose name contains "PASS".
+  std::string Password;
+  // Sought among the option texts of lists whose name contains "CAT"; the
+  // empty text is found in every non-empty option text.
+  std::string CategoryOption;
+  // Likewise for lists whose name contains "AFF".
+  std::string AffOption;
+
+  bool operator==(const FillValues&) const = default;
+};
+
+}  // namespace quillorn

@@ -1,0 +1,81 @@
+#include "automation/form_filler.h"
+
+#include <string>
+
+#include "app/display_text.h"
+#include "automation/fill_rules.h"
+#include "automation/fill_text.h"
+
+namespace quillorn {
+namespace {
+
+// Where the walk is, so that a failure can say so.
+struct Position {
+  bool in_document = false;
+  bool at_element = false;
+  std::size_t document = 0;
+  std::size_t element = 0;
+
+  std::string Describe() const {
+    if (at_element) {
+      return "element " + std::to_string(element) + " of document " + std::to_string(document) +
+             ": ";
+    }
+    if (in_document) return "document " + std::to_string(document) + ": ";
+    return {};
+  }
+};
+
+void SelectMatchingOptions(PageModel& page, std::size_t document, std::size_t element,
+                           const std::string& upper_keyword, FillReport& report) {
+  const std::size_t count = page.OptionCount(document, element);
+  for (std::size_t option = 0; option < count; ++option) {
+    if (Contains(UpperCase(page.OptionText(document, element, option)), upper_keyword)) {
+      page.SelectOption(document, element, option);
+      ++report.options_selected;
+    }
+  }
+}
+
+}  // namespace
+
+FillReport FillFormFields(PageModel& page, const FillValues& values) {
+  FillReport report;
+  const std::string category = UpperCase(values.CategoryOption);
+  const std::string aff = UpperCase(values.AffOption);
+  Position at;
+  try {
+    const std::size_t documents = page.DocumentCount();
+    for (std::size_t d = 0; d < documents; ++d) {
+      at = Position{};
+      at.in_document = true;
+      at.document = d;
+      ++report.documents;
+      const std::size_t elements = page.ElementCount(d);
+      for (std::size_t e = 0; e < elements; ++e) {
+        at.at_element = true;
+        at.element = e;
+        ++report.elements_visited;
+        const ElementKind kind = KindOfTag(UpperCase(page.TagName(d, e)));
+        if (kind == ElementKind::kOther) continue;
+        const std::string name = UpperCase(page.Name(d, e));
+        if (kind == ElementKind::kList) {
+          if (CategoryListRuleHolds(name)) SelectMatchingOptions(page, d, e, category, report);
+          if (AffListRuleHolds(name)) SelectMatchingOptions(page, d, e, aff, report);
+          continue;
+        }
+        for (int rule = 1; rule <= kFieldRuleCount; ++rule) {
+          if (!FieldRuleHolds(rule, name)) continue;
+          page.WriteValue(d, e, FieldRuleValue(rule, values));
+          ++report.values_written;
+        }
+      }
+    }
+  } catch (const PageModelError& error) {
+    report.ended_early = true;
+    report.failure = at.Describe() + DisplayText(error.what());
+  }
+  return report;
+}
+
+}  // namespace quillorn

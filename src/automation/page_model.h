@@ -1,0 +1,41 @@
+// The page as the form filler sees it: documents walked in order, each with
+// its elements in document order. Elements and options are addressed by
+// index, counted from 0, with no limit besides the page's own size.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace quillorn {
+
+// Any page operation may fail (no document, a member the element lacks, a
+// value the page refuses); it then throws this, and the walk ends there.
+class PageModelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PageModel {
+ public:
+  virtual ~PageModel() = default;
+
+  // The documents to walk: the top-level document first, then the frame
+  // documents the page model lets the filler into.
+  virtual std::size_t DocumentCount() = 0;
+  virtual std::size_t ElementCount(std::size_t document) = 0;
+
+  virtual std::string TagName(std::size_t document, std::size_t element) = 0;
+  // The element's name attribute; "" when it has none.
+  virtual std::string Name(std::size_t document, std::size_t element) = 0;
+  // Sets a field's current value.
+  virtual void WriteValue(std::size_t document, std::size_t element, const std::string& value) = 0;
+
+  // A list's options: its options collection, so an option group is not one.
+  virtual std::size_t OptionCount(std::size_t document, std::size_t element) = 0;
+  virtual std::string OptionText(std::size_t document, std::size_t element, std::size_t option) = 0;
+  // Selects the option; a single-choice list drops its previous choice.
+  virtual void SelectOption(std::size_t document, std::size_t element, std::size_t option) = 0;
+};
+
+}  // namespace quillorn

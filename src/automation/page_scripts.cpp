@@ -1,0 +1,151 @@
+#include "automation/page_scripts.h"
+
+namespace quillorn {
+namespace {
+
+// Strings from the page may hold lone UTF-16 surrogates, which JSON cannot
+// carry to the program; they become U+FFFD.
+constexpr std::string_view kWellFormed = R"js(
+  var wellFormed = typeof String.prototype.toWellFormed === 'function'
+    ? function (s) { return s.toWellFormed(); }
+    : function (s) {
+        return s.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
+                         '\uFFFD');
+      };
+)js";
+
+constexpr std::string_view kGatherHead = "(function () {\n  'use strict';";
+
+constexpr std::string_view kGatherBody = R"js(
+  function nameOf(element) {
+    // The name attribute, which is what a form submits the field under.
+    var name = element.getAttribute('name');
+    return name === null ? '' : wellFormed(name);
+  }
+  var origin = window.origin;
+  var documents = [], found = [];
+  var seen = new Set([document]), pending = [document];
+  var record = null, i = 0, error = null;
+  try {
+    while (pending.length > 0) {
+      var doc = pending.pop();
+      var elements = [], byIndex = new Map(), frames = [];
+      record = {count: 0, elements: elements};
+      documents.push(record);
+      found.push(byIndex);
+      i = 0;
+      var all = doc.getElementsByTagName('*');
+      var count = all.length;
+      record.count = count;
+      for (; i < count; i++) {
+        var element = all[i];
+        var tag = element.tagName;
+        // toUpperCase maps at least every character that the rules'
+        // upper-casing maps into these tag names, so no element the rules act
+        // on is missed; the rules decide again on the tag sent.
+        var upper = tag.toUpperCase();
+        if (upper === 'INPUT' || upper === 'TEXTAREA' || upper === 'PASSWORD') {
+          elements.push([i, tag, nameOf(element)]);
+          byIndex.set(i, element);
+        } else if (upper === 'SELECT') {
+          var name = nameOf(element), item = [i, tag, name];
+          // Only a list that a list rule can match has its options read. No
+          // character but c, a, t, f and their capitals upper-cases to C, A, T
+          // or F, so this test misses no name whose upper case holds CAT or AFF.
+          if (/cat|aff/i.test(name)) {
+            var options = element.options, n = options.length, texts = new Array(n);
+            for (var j = 0; j < n; j++) texts[j] = wellFormed(options[j].text);
+            item.push(texts);
+          }
+          elements.push(item);
+          byIndex.set(i, element);
+        } else if (upper === 'IFRAME' || upper === 'FRAME') {
+          frames.push(element);
+        }
+      }
+      // Pushed in reverse, so the first frame's document is walked next.
+      for (var k = frames.length - 1; k >= 0; k--) {
+        var inner = null;
+        try {
+          // Null for a frame of another origin; the origin test also keeps
+          // out frames that only document.domain makes reachable. Opaque
+          // origins all read "null": there the engine's own test decides.
+          var d = frames[k].contentDocument;
+          if (d && !seen.has(d) && d.defaultView && d.defaultView.origin === origin) inner = d;
+        } catch (e) {
+          inner = null;
+        }
+        if (inner !== null) {
+          seen.add(inner);
+          pending.push(inner);
+        }
+      }
+    }
+  } catch (e) {
+    // Element i of the last document could not be read: the walk ends there.
+    if (record !== null) record.count = i;
+    error = wellFormed(String(e));
+  }
+  globalThis.__quillornFill = found;
+  var result = {documents: documents};
+  if (error !== null) result.error = error;
+  return JSON.stringify(result);
+})()
+)js";
+
+constexpr std::string_view kApplyHead = "(function (writes) {\n  'use strict';";
+
+constexpr std::string_view kApplyBody = R"js(
+  var found = globalThis.__quillornFill;
+  delete globalThis.__quillornFill;
+  var applied = 0;
+  try {
+    if (writes.length > 0 && !found) throw new Error('the page was not gathered');
+    for (; applied < writes.length; applied++) {
+      var w = writes[applied];
+      var byIndex = found[w[0]];
+      var element = byIndex === undefined ? undefined : byIndex.get(w[1]);
+      if (element === undefined) {
+        throw new Error('element ' + w[1] + ' of document ' + w[0] + ' was not gathered');
+      }
+      if (typeof w[2] === 'string') {
+        // A plain assignment reaches the element's own value setter: a setter
+        // that a page script (a framework's value tracker) puts on the page's
+        // wrapper of the element is not on this world's wrapper. So such a
+        // tracker keeps the old value and sees the change at "input".
+        element.value = w[2];
+        element.dispatchEvent(new Event('input', {bubbles: true}));
+        element.dispatchEvent(new Event('change', {bubbles: true}));
+      } else {
+        var option = element.options[w[2]];
+        if (!option) throw new Error('list ' + w[1] + ' has no option ' + w[2]);
+        option.selected = true;
+      }
+    }
+    return JSON.stringify({applied: applied});
+  } catch (e) {
+    return JSON.stringify({applied: applied, error: wellFormed(String(e))});
+  }
+})()js";
+
+constexpr std::string_view kApplyTail = ")\n";
+
+}  // namespace
+
+const std::string& GatherScript() {
+  static const std::string script =
+      std::string(kGatherHead) + std::string(kWellFormed) + std::string(kGatherBody);
+  return script;
+}
+
+std::string ApplyScript(std::string_view writes_json) {
+  // JSON is a JavaScript expression, so the writes go in as the argument.
+  std::string script(kApplyHead);
+  script += kWellFormed;
+  script += kApplyBody;
+  script += writes_json;
+  script += kApplyTail;
+  return script;
+}
+
+}  // namespace quillorn

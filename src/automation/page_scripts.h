@@ -1,0 +1,36 @@
+// The two scripts that read and fill a page in the web process. Both are
+// evaluated, as they are, in the main frame's context of the program's own
+// isolated script world: page scripts can neither see nor change them, and
+// the DOM objects they touch are that world's pristine ones. Each script is an
+// expression whose value is a JSON string.
+//
+// One fill is: evaluate GatherScript(); hand its string to PlanFill
+// (fill_plan.h); evaluate ApplyScript(plan.writes_json); hand its string to
+// FinishFill. Nothing may run in that world between the two scripts: the
+// gather script leaves the elements it found in the world's global
+// `__quillornFill`, and the apply script takes them from there and removes it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillorn {
+
+// Walks the top-level document's elements in document order, then the
+// documents of its frames (IFRAME and FRAME) that the script can reach and
+// whose origin is the top-level page's, recursively, each document once, in
+// depth-first order: a frame's documents come right after the document that
+// holds the frame. Never enters a frame of another origin. Its value is the
+// gathered JSON that page_snapshot.h describes.
+const std::string& GatherScript();
+
+// Makes the writes of `writes_json` (see WritesJson in fill_plan.h) on the
+// gathered elements, in order. After each value write it dispatches bubbling
+// "input" and "change" events on the field, so that page scripts notice the
+// value; on a list it dispatches nothing, since a list's change handler may
+// submit or navigate. A write that throws ends it there. Its value:
+//   {"applied": K}                  all K writes made
+//   {"applied": K, "error": "..."}  write K (from 0) failed; the K before it stay
+std::string ApplyScript(std::string_view writes_json);
+
+}  // namespace quillorn

@@ -1,0 +1,45 @@
+#include "profiles/profile_format.h"
+
+#include "app/text_file.h"
+
+namespace quillorn {
+
+int RawProfileValues::Count() const {
+  int count = 0;
+  while (count < kMaxCount && values[count].has_value()) ++count;
+  return count;
+}
+
+void ProfileLineParser::Feed(std::string_view line) {
+  if (line.find('{') != std::string_view::npos) {
+    text_.clear();
+    lines_ = 0;
+    return;
+  }
+  if (line.find('}') != std::string_view::npos) {
+    ++closings_;
+    if (closings_ <= RawProfileValues::kMaxCount) values_.values[closings_ - 1] = text_;
+    return;
+  }
+  ++lines_;
+  if (lines_ > 1) text_ += "\r\n";
+  text_ += line;
+}
+
+RawProfileValues ParseProfileText(std::string_view bytes) {
+  ProfileLineParser parser;
+  for (const std::string& line : SplitLines(bytes)) parser.Feed(line);
+  return parser.Values();
+}
+
+std::string FormatProfileFile(const SiteProfile& profile) {
+  std::string bytes;
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
+    bytes += "\"{\"\r\n\"";
+    bytes += profile.Field(k);
+    bytes += "\"\r\n\"}\"\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace quillorn

@@ -1,0 +1,29 @@
+// The profile folder as a whole: which profiles it holds, and removing one.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiles/profile_file.h"
+
+namespace quillorn {
+
+// At most this many profiles are listed.
+inline constexpr size_t kMaxListedProfiles = 501;
+
+// The names of the profiles in `folder`: every regular file (or link to one)
+// whose name ends in ".txt" in any letter case, less those four bytes, sorted
+// bytewise; the first kMaxListedProfiles of them. ".txt" is the empty name.
+// Sub-folders are not listed, nor names that ProfileNameProblem refuses
+// (such a file could be neither read nor deleted). A missing or unreadable
+// folder gives no names.
+std::vector<std::string> ListProfileNames(const std::filesystem::path& folder);
+
+// Removes the file of the profile `name`, and nothing else: the name is never
+// a pattern, and a folder of that name is left alone.
+ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace quillorn

@@ -1,0 +1,262 @@
+#include "automation/form_filler.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "automation/fake_page.h"
+
+namespace quillorn {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeElement;
+using testing::FakePage;
+using testing::Field;
+using testing::List;
+using testing::Other;
+
+// Every value tells where it came from.
+FillValues Values() {
+  FillValues v;
+  v.ActiveProfile = {.Title = "T",
+                     .Url = "U",
+                     .Description = "D",
+                     .Keywords = "K",
+                     .OwnerName = "N",
+                     .OwnerEmail = "E",
+                     .ReciprocalUrl = "R"};
+  v.Password = "P";
+  return v;
+}
+
+TEST(FillFormFields, FieldRulesByName) {
+  // "old" is the field's value before the fill: no rule matched.
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"title", "T"},
+      {"sitename", "T"},
+      {"linkname", "T"},
+      {"site_name", "T"},
+      {"link_name", "T"},
+      {"url", "U"},
+      {"site_link", "U"},
+      {"site_url", "U"},  // also a hidden input: the type plays no part
+      {"description", "D"},
+      {"dsc", "D"},
+      {"content", "D"},
+      {"keywords", "K"},
+      {"Email", "E"},
+      {"EMAIL", "E"},
+      {"e-mail", "E"},
+      {"contact_email", "E"},  // rule 3 (CONT), then rule 5
+      {"password", "P"},
+      {"recip_url", "R"},  // rule 2, then rule 7
+      {"backlink_url", "R"},
+      {"directory", "R"},  // DIRECTORY holds REC
+      {"rlink", "R"},
+      {"feedback_text", "R"},  // TEXT without CODE
+      {"backlink_code", "R"},  // CODE without TEXT
+      {"backlink_code_text", "old"},
+      {"contact_name", "N"},  // rule 3, then rule 8
+      {"your_name", "N"},
+      {"name", "N"},
+      {"sitename_url", "U"},  // rule 1, then rule 2; rule 8 does not hold
+      {"url_title", "U"},
+      {"keyword_title", "K"},
+      {"pass_name", "N"},
+      {"category", "old"},  // CAT is for lists only
+      {"comments", "old"},
+      {"submit", "old"},
+      {"", "old"},
+  };
+  for (const Case& c : cases) {
+    FakePage page({Field(c.name)});
+    const FillReport report = FillFormFields(page, Values());
+    EXPECT_EQ(page.documents[0][0].value, c.value) << c.name;
+    EXPECT_FALSE(report.ended_early) << c.name;
+  }
+}
+
+TEST(FillFormFields, EveryRuleThatHoldsWritesInRuleOrder) {
+  FakePage page({Field("contact_email"), Field("recip_url"), Field("contact_name")});
+  const FillReport report = FillFormFields(page, Values());
+  EXPECT_THAT(page.log, ElementsAre("0:0=D", "0:0=E", "0:1=U", "0:1=R", "0:2=D", "0:2=N"));
+  EXPECT_EQ(report.values_written, 6u);
+}
+
+TEST(FillFormFields, FieldRulesApplyToInputTextareaAndPasswordTagsOnly) {
+  struct Case {
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {"INPUT", "T"},    {"input", "T"},    {"TextArea", "T"},
+      {"PASSWORD", "T"},  // a tag, not a type
+      {"DIV", "old"},    {"BUTTON", "old"}, {"INPUTS", "old"},
+      {"", "old"},       {"SELECT", "old"},  // a list named "title": no list rule holds
+  };
+  for (const Case& c : cases) {
+    FakePage page({Field("title", c.tag)});
+    FillFormFields(page, Values());
+    EXPECT_EQ(page.documents[0][0].value, c.value) << c.tag;
+  }
+}
+
+TEST(FillFormFields, ValuesAreWrittenUnchanged) {
+  FillValues values = Values();
+  values.ActiveProfile.Description = "line 1\r\nline 2\r\n";
+  values.ActiveProfile.Title = "caf\xC3\xA9 \xFF";  // case kept, invalid byte kept
+  FakePage page({Field("description", "TEXTAREA"), Field("title")});
+  FillFormFields(page, values);
+  EXPECT_EQ(page.documents[0][0].value, "line 1\r\nline 2\r\n");
+  EXPECT_EQ(page.documents[0][1].value, "caf\xC3\xA9 \xFF");
+}
+
+TEST(FillFormFields, EmptyProfileClearsMatchedFieldsOnly) {
+  FakePage page({Field("title"), Field("email"), Field("pass"), Field("comments"), Field("")});
+  const FillReport report = FillFormFields(page, FillValues{});
+  std::vector<std::string> values;
+  for (const FakeElement& e : page.documents[0]) values.push_back(e.value);
+  EXPECT_THAT(values, ElementsAre("", "", "", "old", "old"));
+  EXPECT_EQ(report.values_written, 3u);
+}
+
+TEST(FillFormFields, EmptyOptionKeywordSelectsEveryNonEmptyOption) {
+  for (const bool multiple : {false, true}) {
+    FakePage page({List("category", {"", "Arts", "", "Business", ""}, multiple)});
+    const FillReport report = FillFormFields(page, Values());
+    EXPECT_THAT(page.log, ElementsAre("0:0#1", "0:0#3")) << multiple;
+    EXPECT_EQ(report.options_selected, 2u);
+    // A single-choice list keeps the last one selected; a multiple-choice list all.
+    if (multiple) {
+      EXPECT_THAT(page.Selected(0, 0), ElementsAre(1, 3));
+    } else {
+      EXPECT_THAT(page.Selected(0, 0), ElementsAre(3));
+    }
+  }
+}
+
+TEST(FillFormFields, OptionKeywordsMatchUpperCasedContainedText) {
+  FillValues values = Values();
+  values.CategoryOption = "arts";
+  values.AffOption = "\xC3\xA9t\xC3\xA9";  // "été"
+  FakePage page({
+      List("Category", {"Arts & Culture", "Business", "MARTS", "", "art"}, true),
+      List("affiliate", {"\xC3\x89T\xC3\x89 2024", "ete", "Summer"}, true),
+  });
+  FillFormFields(page, values);
+  EXPECT_THAT(page.Selected(0, 0), ElementsAre(0, 2));
+  EXPECT_THAT(page.Selected(0, 1), ElementsAre(0));
+}
+
+TEST(FillFormFields, CatAffListRunsL1ThenL2) {
+  FillValues values = Values();
+  values.CategoryOption = "x";
+  values.AffOption = "y";
+  FakePage page({List("cat_aff", {"x1", "y1", "xy", "z"}, true)});
+  const FillReport report = FillFormFields(page, values);
+  EXPECT_THAT(page.log, ElementsAre("0:0#0", "0:0#2", "0:0#1", "0:0#2"));
+  EXPECT_EQ(report.options_selected, 4u);
+}
+
+TEST(FillFormFields, ListsWithoutCatOrAffAreLeftAlone) {
+  FakePage page(
+      {List("url", {"a", "b"}), List("", {"a"}), List("title", {"a"}), List("scat", {"a"}, true)});
+  FillFormFields(page, Values());
+  EXPECT_THAT(page.log, ElementsAre("0:3#0"));  // "SCAT" holds CAT
+}
+
+TEST(FillFormFields, OtherElementsAreNeitherReadNorWritten) {
+  FakePage page({Other("DIV"), Other("OPTION"), Field("title")});
+  page.documents[0][0].fails = "Name";  // the walk never asks
+  page.documents[0][1].fails = "WriteValue";
+  const FillReport report = FillFormFields(page, Values());
+  EXPECT_FALSE(report.ended_early);
+  EXPECT_THAT(page.log, ElementsAre("0:2=T"));
+  EXPECT_EQ(report.elements_visited, 3u);
+}
+
+TEST(FillFormFields, WalksEveryDocumentInOrder) {
+  FakePage page;
+  page.documents = {{Other(), Field("title")}, {}, {Field("email"), List("cat", {"a"})}};
+  const FillReport report = FillFormFields(page, Values());
+  EXPECT_THAT(page.log, ElementsAre("0:1=T", "2:0=E", "2:1#0"));
+  EXPECT_EQ(report, testing::Report(3, 4, 2, 1));
+}
+
+TEST(FillFormFields, PageWithoutElementsOrDocumentsIsLeftAlone) {
+  FakePage none;
+  EXPECT_EQ(FillFormFields(none, Values()), FillReport{});
+  FakePage empty{std::vector<FakeElement>{}};
+  EXPECT_EQ(FillFormFields(empty, Values()), testing::Report(1, 0, 0, 0));
+}
+
+TEST(FillFormFields, FailingOperationEndsTheWalkAndKeepsWhatWasWritten) {
+  struct Case {
+    const char* fails;
+    std::size_t element;
+    std::size_t from_option;
+    std::vector<const char*> log;
+  } cases[] = {
+      {"TagName", 1, 0, {"0:0=T"}},
+      {"Name", 1, 0, {"0:0=T"}},
+      {"WriteValue", 1, 0, {"0:0=T"}},  // e.g. a file input refusing a text
+      {"OptionCount", 2, 0, {"0:0=T", "0:1=E"}},
+      {"OptionText", 2, 0, {"0:0=T", "0:1=E"}},
+      {"OptionText", 2, 1, {"0:0=T", "0:1=E", "0:2#0"}},
+      {"SelectOption", 2, 1, {"0:0=T", "0:1=E", "0:2#0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fails) + " from option " + std::to_string(c.from_option));
+    FakePage page({Field("title"), Field("email"), List("cat", {"a", "b"}, true), Field("url")});
+    page.documents.push_back({Field("title")});
+    page.documents[0][c.element].fails = c.fails;
+    page.documents[0][c.element].fails_from_option = c.from_option;
+    const FillReport report = FillFormFields(page, Values());
+    EXPECT_THAT(page.log, ::testing::ElementsAreArray(c.log));
+    EXPECT_EQ(page.documents[0][3].value, "old");
+    EXPECT_EQ(page.documents[1][0].value, "old");
+    EXPECT_TRUE(report.ended_early);
+    EXPECT_EQ(report.documents, 1u);
+    EXPECT_EQ(report.elements_visited, c.element + 1);
+    EXPECT_EQ(report.values_written + report.options_selected, c.log.size());
+    EXPECT_EQ(report.failure,
+              "element " + std::to_string(c.element) + " of document 0: " + c.fails + " refused");
+  }
+}
+
+TEST(FillFormFields, FailureBeforeAnyElement) {
+  FakePage no_document({Field("title")});
+  no_document.no_document = true;
+  FillReport report = FillFormFields(no_document, Values());
+  EXPECT_EQ(report, testing::Report(0, 0, 0, 0, "no document"));
+
+  FakePage second;
+  second.documents = {{Field("title")}, {Field("title")}};
+  second.document_without_elements = 1;
+  report = FillFormFields(second, Values());
+  EXPECT_THAT(second.log, ElementsAre("0:0=T"));
+  EXPECT_EQ(report.documents, 2u);
+  EXPECT_EQ(report.failure, "document 1: no elements");
+}
+
+TEST(FillFormFields, LargePageIsFilledToItsEnd) {
+  // Past every 16-bit bound: elements and options alike.
+  constexpr std::size_t kElements = 40000;
+  std::vector<FakeElement> elements(kElements, Other());
+  for (std::size_t i : {0, 20000, 32767, 32768, 39998}) elements[i] = Field("title");
+  std::vector<std::string> texts(kElements);
+  texts[40] = "first";
+  texts[32768] = "past 16 bits";
+  texts.back() = "last";
+  elements.back() = List("category", texts);
+  FakePage page(std::move(elements));
+  const FillReport report = FillFormFields(page, Values());
+  EXPECT_EQ(report, testing::Report(1, kElements, 5, 3));
+  EXPECT_EQ(page.documents[0][39998].value, "T");
+  EXPECT_THAT(page.Selected(0, kElements - 1), ElementsAre(kElements - 1));
+}
+
+}  // namespace
+}  // namespace quillorn

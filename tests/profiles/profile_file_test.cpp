@@ -1,0 +1,155 @@
+// Writing profile files: the exact bytes, what reading them gives back, and
+// that a failed write leaves the folder exactly as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/text_file.h"
+#include "profiles/profile_file.h"
+#include "profiles/profile_format.h"
+#include "profiles/profile_unwrap.h"
+#include "support/temp_folder.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using ::quillorn::testing::ReadFile;
+using ::quillorn::testing::TempFolder;
+using ::quillorn::testing::WriteFile;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Every entry under `root` with its bytes ("<folder>" for folders).
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    entries[fs::relative(entry.path(), root).string()] =
+        entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+  }
+  return entries;
+}
+
+SiteProfile Defaults() { return {"", "http://", "", "", "", "", "http://"}; }
+
+TEST(WriteProfileFile, TheDefaultProfileIsTheFileDotTxtByteForByte) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteProfileFile(folder.path(), Defaults()));
+  EXPECT_THAT(Snapshot(folder.path()), ElementsAre(::testing::Key(".txt")));
+  EXPECT_EQ(ReadFile(folder / ".txt"),
+            ReadFile(fs::path(QUILLORN_PROFILE_FIXTURES) / "defaults.txt"));
+}
+
+TEST(WriteProfileFile, AMultiLineValueSpansFileLinesBetweenItsQuotes) {
+  TempFolder folder;
+  SiteProfile profile = Defaults();
+  profile.Title = "Two";
+  profile.Description = "line one\r\nline two";
+  ASSERT_TRUE(WriteProfileFile(folder.path(), profile));
+  std::vector<std::string> lines = SplitLines(ReadFile(folder / "Two.txt"));
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_THAT(std::vector(lines.begin() + 6, lines.begin() + 10),
+              ElementsAre("\"{\"", "\"line one", "line two\"", "\"}\""));
+}
+
+TEST(WriteProfileFile, WhatIsWrittenReadsBackUnchanged) {
+  const std::vector<SiteProfile> profiles = {
+      Defaults(),
+      {"My Shop", "http://shop.example/", "line one\r\nline two", "a\"b", "", "me@shop.example",
+       "http://shop.example/links.html"},
+      {"caf\xe9 \xff", "\"quoted\"", "ends in a quote line\r\n\"", "lone\rCR", "\r\n", " ", "x"},
+  };
+  for (const SiteProfile& profile : profiles) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteProfileFile(folder.path(), profile));
+    SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
+    RawProfileValues raw = ReadProfileFile(folder.path(), profile.Title);
+    EXPECT_EQ(raw.Count(), 7);
+    ApplyRawValues(raw, read);
+    EXPECT_EQ(read, profile) << "title " << profile.Title;
+  }
+}
+
+TEST(WriteProfileFile, ReplacesTheFileOfTheSameTitleAndLeavesNothingElse) {
+  TempFolder folder;
+  SiteProfile profile = Defaults();
+  profile.Title = "Site";
+  ASSERT_TRUE(WriteProfileFile(folder.path(), profile));
+  profile.Keywords = std::string(100000, 'k');
+  ASSERT_TRUE(WriteProfileFile(folder.path(), profile));
+  EXPECT_EQ(ReadFile(folder / "Site.txt"), FormatProfileFile(profile));
+  EXPECT_THAT(Snapshot(folder.path()), ElementsAre(::testing::Key("Site.txt")));
+}
+
+struct FailureCase {
+  const char* what;
+  std::function<void(const fs::path& root)> setup;  // the profile folder is root/"Info"
+  std::string title;
+  const char* reason;
+};
+
+TEST(WriteProfileFile, FailsWithAReasonAndTouchesNothing) {
+  const std::vector<FailureCase> cases = {
+      {"missing profile folder", [](const fs::path&) {}, "Site", "missing"},
+      {"profile folder is a file",
+       [](const fs::path& root) { WriteFile(root / "Info", "not a folder"); }, "Site", "missing"},
+      {"a folder holds the file name",
+       [](const fs::path& root) { fs::create_directories(root / "Info" / "Site.txt"); }, "Site",
+       "folder"},
+      {"title too long for a file name",
+       [](const fs::path& root) { fs::create_directory(root / "Info"); }, std::string(300, 't'),
+       "too long"},
+  };
+  for (const FailureCase& c : cases) {
+    TempFolder root;
+    c.setup(root.path());
+    const auto before = Snapshot(root.path());
+    SiteProfile profile = Defaults();
+    profile.Title = c.title;
+    ProfileFileResult result = WriteProfileFile(root / "Info", profile);
+    EXPECT_FALSE(result.ok) << c.what;
+    EXPECT_THAT(result.reason, HasSubstr(c.reason)) << c.what;
+    EXPECT_EQ(Snapshot(root.path()), before) << c.what;
+  }
+}
+
+// A write that the file-size limit stops part-way, as a full disk would.
+TEST(WriteProfileFile, AWriteStoppedPartWayKeepsTheOldFile) {
+  TempFolder folder;
+  SiteProfile profile = Defaults();
+  profile.Title = "Site";
+  profile.Description = "the old description";
+  ASSERT_TRUE(WriteProfileFile(folder.path(), profile));
+  const auto before = Snapshot(folder.path());
+
+  SiteProfile bigger = profile;
+  bigger.Description = std::string(64 * 1024, 'd');
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    ProfileFileResult result = WriteProfileFile(folder.path(), bigger);
+    _exit(result.ok ? 1 : result.reason.empty() ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write claimed success, 2: no reason, 3: no limit";
+  EXPECT_EQ(Snapshot(folder.path()), before);
+
+  // Without the limit the same write goes through.
+  ASSERT_TRUE(WriteProfileFile(folder.path(), bigger));
+  EXPECT_EQ(ReadFile(folder / "Site.txt"), FormatProfileFile(bigger));
+}
+
+}  // namespace
+}  // namespace quillorn
