@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "automation/fill_message.h"
 #include "directories/add_links_dialog.h"
+#include "profiles/profile_list_dialog.h"
 
 namespace quillorn {
 
@@ -81,7 +82,7 @@ void Form1::BuildMenus() {
 
 void Form1::mnuFileExit_Click() { close(); }
 
-void Form1::mnuConDetail_Click() {}
+void Form1::mnuConDetail_Click() { ShowModal(std::make_unique<Form2>(files_, state_), *this); }
 
 void Form1::mnuHelpOnline_Click() { desktop_.Open(*this, MakerOnlineHelpPage()); }
 

@@ -34,7 +34,10 @@ constexpr std::string_view kGatherBody = R"js(
       documents.push(record);
       found.push(byIndex);
       i = 0;
-      var all = doc.getElementsByTagName('*');
+      // Only these tags matter: the rules act on the first four, frames hold
+      // further documents. The HTML parser matches tag names ASCII-case-
+      // insensitively, as the selector does.
+      var all = doc.querySelectorAll('input,textarea,password,select,iframe,frame');
       var count = all.length;
       record.count = count;
       for (; i < count; i++) {

@@ -16,7 +16,8 @@
 
 namespace quillorn {
 
-// Walks the top-level document's elements in document order, then the
+// Walks the top-level document's fields, lists and frames in document order,
+// then the
 // documents of its frames (IFRAME and FRAME) that the script can reach and
 // whose origin is the top-level page's, recursively, each document once, in
 // depth-first order: a frame's documents come right after the document that

@@ -5,8 +5,11 @@
 // The gathered JSON:
 //   {"documents": [{"count": N, "elements": [ELEMENT, ...]}, ...],
 //    "error": "..."}                                   ("error" only if any)
-// A document's count is the number of all its elements; "elements" lists, in
-// document order, only those whose tag the rules act on:
+// A document's count is the number of its elements that the walk considers:
+// the fields, lists and frames, in document order (the engine's selector
+// match finds them far faster than a walk over every element could).
+// "elements" lists, in that order, those whose tag the rules act on, by
+// their place among the counted ones:
 //   [index, "tagName", "name"]                      a field or a list
 //   [index, "tagName", "name", ["text", ...]]       a list with its options
 // The gather script sends the option texts of the lists whose name can match

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <glib.h>
+#include <webkit/webkit.h>
 
 #include "directories/directory_list_file.h"
 #include "support/temp_folder.h"
@@ -54,6 +55,38 @@ void RunFor(double seconds) {
   while (std::chrono::steady_clock::now() < deadline) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
+}
+
+std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  };
+  // Shared with the callback, which may come after a time-out has given up.
+  auto result = std::make_shared<Result>();
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Result>> holder(
+            static_cast<std::shared_ptr<Result>*>(data));
+        Result& r = **holder;
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, &error);
+        if (error != nullptr) {
+          r.text = std::string("<error: ") + error->message + ">";
+          g_error_free(error);
+        } else {
+          char* text = jsc_value_to_string(value);
+          r.text = text;
+          g_free(text);
+          g_object_unref(value);
+        }
+        r.done = true;
+      },
+      new std::shared_ptr<Result>(result));
+  if (!WaitUntil([&] { return result->done; }, seconds)) return "<error: timed out>";
+  return result->text;
 }
 
 }  // namespace quillorn::testing

@@ -7,6 +7,8 @@
 
 #include "app/program_folder.h"
 
+typedef struct _WebKitWebView WebKitWebView;
+
 namespace quillorn::testing {
 
 // One program folder for the whole test binary (WebKit loads the extension
@@ -23,5 +25,9 @@ void ResetProgramFolder(const std::vector<std::string>& addresses, const std::st
 bool WaitUntil(const std::function<bool()>& done, double seconds = 20);
 // Runs the main loop for `seconds`, for checks that something does NOT happen.
 void RunFor(double seconds);
+
+// Evaluates `script` in the page of `view` (the page's own world) and
+// returns its value as a string; "<error: ...>" when it threw or timed out.
+std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds = 10);
 
 }  // namespace quillorn::testing

@@ -57,7 +57,8 @@ void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame*
 // Evaluates `script` and returns its value as a string; empty and `error`
 // set when it threw or gave no string.
 std::string Evaluate(JSCContext* context, const std::string& script, std::string* error) {
-  JSCValue* value = jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
+  JSCValue* value =
+      jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
   std::string result;
   if (JSCException* exception = jsc_context_get_exception(context)) {
     *error = jsc_exception_get_message(exception);
@@ -140,6 +141,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(
   // too for documents it has already seen.
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(OnWindowObjectCleared), nullptr);
-  g_signal_connect(FillWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared), nullptr);
+  g_signal_connect(FillWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+                   nullptr);
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
 }

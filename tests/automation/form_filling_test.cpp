@@ -1,0 +1,170 @@
+// Filling real pages in a real WebKit view: every page that finishes loading
+// is filled from the active profile by the web-process extension.
+#include <memory>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "support/gui_support.h"
+#include "support/local_http_server.h"
+
+namespace quillorn {
+namespace {
+
+using testing::EvaluateInPage;
+using testing::LocalHttpServer;
+using testing::RunFor;
+using testing::WaitUntil;
+
+SiteProfile Shop() {
+  return {"My Shop",
+          "http://shop.example/",
+          "Hand-made things.\r\nShipped worldwide.",
+          "shop, crafts",
+          "Ann Owner",
+          "ann@shop.example",
+          "http://shop.example/links.html"};
+}
+
+// Reads every field back as "name=value;" and every list as "name=[i,j];".
+constexpr const char* kReadBack = R"html(
+  (function read(doc) {
+    let out = '';
+    for (const e of doc.querySelectorAll('input,textarea,select')) {
+      if (e.tagName === 'SELECT') {
+        out += (e.name || e.id) + '=[' + [...e.options].filter(o => o.selected).map(o => o.index) + '];';
+      } else {
+        out += (e.name || e.id) + '=' + JSON.stringify(e.value) + ';';
+      }
+    }
+    return out;
+  })(document))html";
+
+class FormFillingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ResetProgramFolder({server.Url("/botw/submit")}, "");
+    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window->signal_filled().connect(
+        [this](const FillReport& report) { reports.push_back(report); });
+    window->Load();
+    window->present();
+    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));  // the help page
+    reports.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    RunFor(0.05);
+  }
+
+  // Serves `html` as the directory page, opens it and waits for its fill.
+  FillReport OpenAndFill(const std::string& html) {
+    server.Serve("/botw/submit", html);
+    reports.clear();
+    window->List1.MakeCurrent(0);
+    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); })) << "no fill report";
+    return reports.empty() ? FillReport{} : reports.back();
+  }
+  std::string Page(const std::string& script) {
+    return EvaluateInPage(window->WebBrowser1.view(), script);
+  }
+
+  LocalHttpServer server;
+  ProgramState state;
+  std::ostringstream diagnostics;
+  std::unique_ptr<Form1> window;
+  std::vector<FillReport> reports;
+};
+
+TEST_F(FormFillingTest, ASubmissionFormIsFilledExactly) {
+  state.ActiveProfile = Shop();
+  const FillReport report = OpenAndFill(R"html(<form action="/sent" method="post">
+      <input name="site_title"> <input name="url"> <textarea name="description"></textarea>
+      <input name="keywords"> <input name="your_name"> <input name="contact_email">
+      <input name="recip_url"> <input name="password" type="password" value="secret">
+      <input name="category" value="kept"> <input name="backlink_code_text" value="kept">
+      <input type="hidden" name="site_url" value="old">
+      <select name="category_id"><option>Choose</option><optgroup label="Arts">
+        <option>Crafts</option><option></option></optgroup><option>Shopping</option></select>
+      <select name="url"><option>a</option><option>b</option></select>
+      <select name="cat_aff" multiple><option>x</option><option></option><option>y</option></select>
+    </form>)html");
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_EQ(Page(kReadBack),
+            "site_title=\"My Shop\";url=\"http://shop.example/\";"
+            "description=\"Hand-made things.\\nShipped worldwide.\";keywords=\"shop, crafts\";"
+            "your_name=\"Ann Owner\";contact_email=\"ann@shop.example\";"
+            "recip_url=\"http://shop.example/links.html\";password=\"\";category=\"kept\";"
+            "backlink_code_text=\"kept\";site_url=\"http://shop.example/\";"
+            // A single-choice list ends on its last non-empty option; an
+            // option group is not an option.
+            "category_id=[3];url=[0];cat_aff=[0,2];");
+  EXPECT_EQ(server.Hits("/sent"), 0);
+}
+
+TEST_F(FormFillingTest, APageLoadedBeforeAnyProfileIsChosenHasItsFieldsCleared) {
+  OpenAndFill(R"html(<input name="title" value="typed"><input name="other" value="kept">)html");
+  EXPECT_EQ(Page(kReadBack), "title=\"\";other=\"kept\";");
+
+  // A newly chosen profile takes effect with the next page that loads.
+  state.ActiveProfile = Shop();
+  EXPECT_EQ(Page(kReadBack), "title=\"\";other=\"kept\";");
+  OpenAndFill(R"html(<input name="title" value="typed">)html");
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";");
+}
+
+TEST_F(FormFillingTest, SameOriginFramesAreFilledAndOtherOriginsAreNot) {
+  LocalHttpServer other;  // another port: another origin
+  // The foreign frame reports its own field to the page once the fill is done.
+  other.Serve("/frame", R"html(<input name="title" value="foreign"><script>
+      addEventListener('message', () => parent.postMessage(document.querySelector('input').value, '*'));
+    </script>)html");
+  server.Serve("/inner", R"html(<input name="email" value="">)html");
+  state.ActiveProfile = Shop();
+  const FillReport report = OpenAndFill(
+      "<input name='title'><iframe id='same' src='/inner'></iframe>"
+      "<iframe id='foreign' src='" +
+      other.Url("/frame") + "'></iframe>");
+  EXPECT_EQ(report.documents, 2u);
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";");
+  EXPECT_EQ(Page("document.getElementById('same').contentDocument.querySelector('input').value"),
+            "ann@shop.example");
+  Page(R"html(addEventListener('message', e => { window.foreignValue = e.data; });
+      document.getElementById('foreign').contentWindow.postMessage('tell', '*'); 'asked')html");
+  EXPECT_TRUE(WaitUntil([&] { return Page("String(window.foreignValue)") == "foreign"; }, 5))
+      << Page("String(window.foreignValue)");
+}
+
+TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {
+  state.ActiveProfile = Shop();
+  OpenAndFill(R"html(<form action="/sent" id="f">
+      <input name="title" id="t">
+      <select name="category" onchange="document.getElementById('f').submit()">
+        <option>a</option><option>b</option></select></form>
+    <script>
+      // A framework-style tracker: it remembers the last value it saw and
+      // updates its state only from input events.
+      const t = document.getElementById('t');
+      window.seen = [];
+      let last = t.value;
+      t.addEventListener('input', () => { if (t.value !== last) { last = t.value; seen.push('input:' + t.value); } });
+      t.addEventListener('change', () => seen.push('change'));
+    </script>)html");
+  EXPECT_EQ(Page("seen.join('|')"), "input:My Shop|change");
+  EXPECT_EQ(Page("document.querySelector('select').selectedIndex"), "1");
+  RunFor(0.5);
+  EXPECT_EQ(server.Hits("/sent"), 0);
+  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw/submit"));
+}
+
+TEST_F(FormFillingTest, ARefusedWriteEndsTheFillAndKeepsWhatWasWritten) {
+  state.ActiveProfile = Shop();
+  const FillReport report = OpenAndFill(
+      R"html(<input name="title"><input type="file" name="upload_url"><input name="email">)html");
+  EXPECT_TRUE(report.ended_early);
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";upload_url=\"\";email=\"\";");
+}
+
+}  // namespace
+}  // namespace quillorn
