@@ -10,4 +10,8 @@ namespace quillorn {
 // `bytes` as valid UTF-8, invalid sequences replaced by U+FFFD.
 std::string DisplayText(std::string_view bytes);
 
+// DisplayText cut to at most `max_chars` characters (with "…" after a cut),
+// for one-line labels: a line of megabytes would stall text layout.
+std::string DisplayLine(std::string_view bytes, size_t max_chars = 1000);
+
 }  // namespace quillorn

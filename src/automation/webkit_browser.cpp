@@ -54,6 +54,22 @@ void OnPageReply(GObject* source, GAsyncResult* result, gpointer data) {
 
 std::string BrowserUriFor(const std::string& address) {
   if (address.empty()) return "about:blank";
+  if (!g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr)) {
+    // Bytes that are not UTF-8 (an address written on another system) go to
+    // the engine percent-encoded, as the bytes they are.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : address) {
+      if (c >= 0x80 || c < 0x20 || c == 0x7f) {
+        escaped += '%';
+        escaped += kHex[c >> 4];
+        escaped += kHex[c & 15];
+      } else {
+        escaped += static_cast<char>(c);
+      }
+    }
+    return escaped;
+  }
   if (address.front() == '/') {
     gchar* uri = g_filename_to_uri(address.c_str(), nullptr, nullptr);
     if (uri != nullptr) {

@@ -40,7 +40,7 @@ int DirectoryListBox::Current() const {
 
 void DirectoryListBox::Append(const std::string& label) {
   labels_.push_back(label);
-  auto* text = Gtk::make_managed<Gtk::Label>(DisplayText(label));
+  auto* text = Gtk::make_managed<Gtk::Label>(DisplayLine(label));
   text->set_xalign(0.0f);
   text->set_ellipsize(Pango::EllipsizeMode::END);
   list_.append(*text);

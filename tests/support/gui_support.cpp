@@ -57,7 +57,8 @@ void RunFor(double seconds) {
   }
 }
 
-std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds) {
+std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds,
+                           const char* world) {
   struct Result {
     bool done = false;
     std::string text;
@@ -65,7 +66,7 @@ std::string EvaluateInPage(WebKitWebView* view, const std::string& script, doubl
   // Shared with the callback, which may come after a time-out has given up.
   auto result = std::make_shared<Result>();
   webkit_web_view_evaluate_javascript(
-      view, script.c_str(), -1, nullptr, nullptr, nullptr,
+      view, script.c_str(), -1, world, nullptr, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
         std::unique_ptr<std::shared_ptr<Result>> holder(
             static_cast<std::shared_ptr<Result>*>(data));

@@ -26,8 +26,10 @@ bool WaitUntil(const std::function<bool()>& done, double seconds = 20);
 // Runs the main loop for `seconds`, for checks that something does NOT happen.
 void RunFor(double seconds);
 
-// Evaluates `script` in the page of `view` (the page's own world) and
-// returns its value as a string; "<error: ...>" when it threw or timed out.
-std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds = 10);
+// Evaluates `script` in the page of `view` and returns its value as a
+// string; "<error: ...>" when it threw or timed out. `world` names a script
+// world of its own (one the page cannot tamper with); empty: the page's.
+std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds = 10,
+                           const char* world = nullptr);
 
 }  // namespace quillorn::testing

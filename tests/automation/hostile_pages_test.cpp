@@ -1,0 +1,150 @@
+// Pages that fight back: huge, self-reloading, or rewriting the very things a
+// filler relies on. The program stays responsive, fills what it safely can,
+// never opens a window and never submits a form.
+#include <memory>
+#include <sstream>
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "support/gui_support.h"
+#include "support/local_http_server.h"
+
+namespace quillorn {
+namespace {
+
+using testing::EvaluateInPage;
+using testing::LocalHttpServer;
+using testing::RunFor;
+using testing::WaitUntil;
+
+class HostilePagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ResetProgramFolder({server.Url("/botw/submit")}, "");
+    state.ActiveProfile = {"My Shop",          "http://shop.example/",     "Things", "shop", "Ann",
+                           "ann@shop.example", "http://shop.example/links"};
+    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window->signal_filled().connect([this](const FillReport& r) { reports.push_back(r); });
+    window->Load();
+    window->present();
+    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
+  }
+  void TearDown() override {
+    window.reset();
+    RunFor(0.05);
+  }
+  FillReport OpenAndFill(const std::string& html, double seconds = 20) {
+    server.Serve("/botw/submit", html);
+    reports.clear();
+    window->List1.MakeCurrent(0);
+    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); }, seconds));
+    return reports.empty() ? FillReport{} : reports.front();
+  }
+  std::string Page(const std::string& script) {
+    return EvaluateInPage(window->WebBrowser1.view(), script);
+  }
+  bool Responsive() {
+    bool ran = false;
+    Glib::signal_idle().connect_once([&] { ran = true; });
+    return WaitUntil([&] { return ran; }, 2);
+  }
+  int VisibleWindows() {
+    int n = 0;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels()) n += w->get_visible() ? 1 : 0;
+    return n;
+  }
+
+  LocalHttpServer server;
+  ProgramState state;
+  std::ostringstream diagnostics;
+  std::unique_ptr<Form1> window;
+  std::vector<FillReport> reports;
+};
+
+TEST_F(HostilePagesTest, TwoHundredThousandElements) {
+  std::string html = "<form action='/sent'><input name='title'>";
+  html.reserve(4'000'000);
+  for (int i = 0; i < 100000; ++i) html += "<div><b>x</b></div>";
+  html += "<input name='email'></form>";
+  const FillReport report = OpenAndFill(html, 60);
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_EQ(Page("document.getElementsByTagName('*').length > 200000"), "true");
+  EXPECT_EQ(Page("document.querySelector('[name=email]').value"), "ann@shop.example");
+  EXPECT_TRUE(Responsive());
+}
+
+TEST_F(HostilePagesTest, PageScriptsCannotBendTheFiller) {
+  const FillReport report = OpenAndFill(R"html(<form action="/sent">
+      <input name="title"><textarea name="description"></textarea>
+      <select name="category"><option>a</option><option>b</option></select></form>
+    <script>
+      const boom = () => { throw new Error('no'); };
+      for (const proto of [HTMLInputElement.prototype, HTMLTextAreaElement.prototype,
+                           HTMLSelectElement.prototype, HTMLOptionElement.prototype,
+                           Element.prototype, Node.prototype, Document.prototype]) {
+        for (const key of ['value', 'name', 'tagName', 'text', 'selected', 'options',
+                           'getAttribute', 'querySelectorAll', 'getElementsByTagName',
+                           'dispatchEvent', 'contentDocument']) {
+          try { Object.defineProperty(proto, key, {get: boom, set: boom, configurable: false}); } catch (e) {}
+        }
+      }
+      JSON.stringify = boom; JSON.parse = boom;
+      Array.prototype.push = boom; Map.prototype.set = boom; Map.prototype.get = boom;
+      Object.defineProperty(document, 'all', {get: boom});
+      window.Event = function () { throw new Error('no events'); };
+      globalThis.__quillornFill = 'planted';
+    </script>)html");
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  // Reading back in the page's own world would hit its traps: read from a
+  // world of the test's own.
+  auto read = [&](const std::string& script) {
+    return EvaluateInPage(window->WebBrowser1.view(), script, 10, "quillorn-test");
+  };
+  EXPECT_EQ(read("document.querySelector('[name=title]').value"), "My Shop");
+  EXPECT_EQ(read("document.querySelector('textarea').value"), "Things");
+  EXPECT_EQ(read("document.querySelector('select').selectedIndex"), "1");
+  EXPECT_EQ(report.values_written, 2u);
+  EXPECT_EQ(report.options_selected, 2u);
+  EXPECT_EQ(server.Hits("/sent"), 0);
+  EXPECT_TRUE(Responsive());
+}
+
+TEST_F(HostilePagesTest, APageThatReloadsItselfForever) {
+  server.Serve("/botw/submit", R"html(<input name="title">
+      <script>addEventListener('load', () => setTimeout(() => location.reload(), 0));</script>)html");
+  reports.clear();
+  window->List1.MakeCurrent(0);
+  EXPECT_TRUE(WaitUntil([&] { return reports.size() >= 5; }, 20)) << reports.size();
+  EXPECT_TRUE(Responsive());
+  // The user can still go elsewhere.
+  server.Serve("/calm", "<title>calm</title>");
+  window->WebBrowser1.Stop();
+  window->WebBrowser1.Navigate(server.Url("/calm"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return window->WebBrowser1.CurrentUri() == server.Url("/calm") &&
+           !webkit_web_view_is_loading(window->WebBrowser1.view());
+  }));
+}
+
+TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
+  OpenAndFill(R"html(<form action="/sent"><input name="title"></form><script>
+      const pop = () => { window.open('/popup'); window.open('/popup', '_blank'); };
+      for (const type of ['input', 'change', 'focus', 'blur', 'click', 'load', 'DOMContentLoaded',
+                          'keydown', 'mousemove', 'visibilitychange']) {
+        addEventListener(type, pop, true);
+        document.addEventListener(type, pop, true);
+      }
+      setInterval(pop, 50);
+    </script>)html");
+  RunFor(1.0);
+  EXPECT_EQ(server.Hits("/popup"), 0);
+  EXPECT_EQ(server.Hits("/sent"), 0);
+  EXPECT_EQ(VisibleWindows(), 1);
+  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw/submit"));
+  EXPECT_TRUE(Responsive());
+}
+
+}  // namespace
+}  // namespace quillorn
