@@ -1,0 +1,564 @@
+// The profile dialogs, "URLs" and "Information", driven through their buttons
+// on a temporary program folder.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/messagedialog.h>
+
+#include "app/main_window.h"
+#include "app/modal.h"
+#include "app/program_state.h"
+#include "profiles/profile_editor_dialog.h"
+#include "profiles/profile_format.h"
+#include "profiles/profile_list_dialog.h"
+#include "profiles/profile_mode.h"
+#include "support/gui_support.h"
+#include "support/temp_folder.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::ReadFile;
+using testing::RunFor;
+using testing::WaitUntil;
+using testing::WriteFile;
+
+fs::path Info() { return testing::TestProgramFiles().ProfileFolder(); }
+
+// Every file of the profile folder with its bytes.
+std::map<std::string, std::string> Snapshot() {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (fs::directory_iterator it(Info(), error), end; !error && it != end; it.increment(error)) {
+    files[it->path().filename().string()] = ReadFile(it->path());
+  }
+  return files;
+}
+
+SiteProfile Sample(const std::string& title) {
+  return {title,
+          "http://" + title + ".example",
+          "About " + title,
+          "k1, k2",
+          "Owner " + title,
+          title + "@mail.example",
+          "http://links.example/" + title};
+}
+
+SiteProfile Defaults() { return {"", "http://", "", "", "", "", "http://"}; }
+
+void Put(const SiteProfile& profile) {
+  WriteFile(Info() / (profile.Title + ".txt"), FormatProfileFile(profile));
+}
+
+std::string Bytes(const SiteProfile& profile) { return FormatProfileFile(profile); }
+
+void Click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+
+std::vector<std::string> Entries(const Form2& dialog) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < dialog.List1.Count(); ++i) entries.push_back(dialog.List1.Text(i));
+  return entries;
+}
+
+std::string Text(const Gtk::TextView& view) {
+  auto buffer = view.get_buffer();
+  return buffer->get_text(buffer->begin(), buffer->end(), true);
+}
+
+// Whether the keyboard focus of `window` is `widget` or inside it.
+bool HasFocusIn(Gtk::Window& window, Gtk::Widget& widget) {
+  Gtk::Widget* focus = window.get_focus();
+  return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
+}
+
+class ProfileDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ResetProgramFolder({}, "");
+    state.ProfileMode = profile_mode::kNothingChosen;
+    parent.present();
+  }
+  void TearDown() override {
+    auto open = OpenDialogs(parent);
+    for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->close();
+    RunFor(0.02);
+  }
+
+  // Opens the list dialog as the menu does.
+  Form2* Open() {
+    ShowModal(std::make_unique<Form2>(testing::TestProgramFiles(), state), parent);
+    auto open = OpenDialogs(parent);
+    return open.size() == 1 ? dynamic_cast<Form2*>(open[0]) : nullptr;
+  }
+  // The editor open over the list dialog, if it is the innermost dialog.
+  Form4* Editor() {
+    auto open = OpenDialogs(parent);
+    return open.size() == 2 ? dynamic_cast<Form4*>(open[1]) : nullptr;
+  }
+  // Presses the editor's OK; true when the editor then closed.
+  bool PressOk(Form4& editor) {
+    Click(editor.Command1);
+    RunFor(0.01);
+    return Editor() == nullptr && OpenDialogs(parent).size() == 1;
+  }
+
+  ProgramState state;
+  Gtk::Window parent;
+};
+
+TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsDesigned) {
+  Put(Sample("Alpha"));
+  Form2* list = Open();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->get_title(), "URLs");
+  EXPECT_TRUE(list->get_modal());
+  EXPECT_FALSE(list->get_resizable());
+  EXPECT_EQ(list->Label1.get_text(), "Select An Item");
+  RunFor(0.05);
+  EXPECT_EQ(list->get_child()->get_width(), 320);
+  EXPECT_EQ(list->get_child()->get_height(), 288);
+  EXPECT_TRUE(HasFocusIn(*list, list->List1));
+  for (Gtk::Button* next :
+       {&list->Command1, &list->Command2, &list->Command3, &list->Command4, &list->Command5}) {
+    list->child_focus(Gtk::DirectionType::TAB_FORWARD);
+    EXPECT_TRUE(HasFocusIn(*list, *next)) << next->get_label();
+  }
+
+  Click(list->Command1);
+  Form4* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->get_title(), "Information");
+  EXPECT_TRUE(editor->get_modal());
+  EXPECT_EQ(editor->get_transient_for(), list);
+  RunFor(0.05);
+  EXPECT_EQ(editor->get_child()->get_width(), 368);
+  EXPECT_EQ(editor->get_child()->get_height(), 378);
+  EXPECT_TRUE(HasFocusIn(*editor, editor->Command1));
+  std::vector<Gtk::Widget*> order = {&editor->Command2, &editor->Text1, &editor->Text2,
+                                     &editor->Text3,    &editor->Text4, &editor->Text5,
+                                     &editor->Text6,    &editor->Text7};
+  for (size_t i = 0; i < order.size(); ++i) {
+    editor->child_focus(Gtk::DirectionType::TAB_FORWARD);
+    EXPECT_TRUE(HasFocusIn(*editor, *order[i])) << "stop " << i + 1;
+  }
+}
+
+TEST_F(ProfileDialogsTest, AnEmptyOrMissingFolderListsNothingAndOnlyEditAndOkSetTheMode) {
+  state.ActiveProfile = Sample("Kept");
+  for (bool missing : {false, true}) {
+    if (missing) fs::remove(Info());
+    state.ProfileMode = profile_mode::kNothingChosen;
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->List1.Count(), 0);
+    EXPECT_EQ(dialog->List1.Selected(), -1);
+    EXPECT_TRUE(HasFocusIn(*dialog, dialog->List1));
+    Click(dialog->Command3);  // Delete
+    EXPECT_EQ(state.ProfileMode, profile_mode::kNothingChosen);
+    Click(dialog->Command2);  // Edit...
+    EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
+    EXPECT_EQ(OpenDialogs(parent).size(), 1u) << "no editor opens";
+    state.ProfileMode = profile_mode::kNothingChosen;
+    Click(dialog->Command4);  // OK
+    EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+    EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
+    EXPECT_EQ(state.ActiveProfile, Sample("Kept"));
+    RunFor(0.01);
+  }
+  EXPECT_FALSE(fs::exists(Info())) << "the folder is never created";
+}
+
+TEST_F(ProfileDialogsTest, OpeningSelectsTheFirstEntryThatContainsTheActiveTitle) {
+  struct Case {
+    std::vector<std::string> titles;
+    std::string active;
+    std::vector<std::string> entries;
+    int selected;
+  } cases[] = {
+      {{"Shop", "My Shop"}, "Shop", {"My Shop", "Shop"}, 0},
+      // No profile chosen yet: the first non-empty entry.
+      {{"", "beta", "Alpha"}, "", {"", "Alpha", "beta"}, 1},
+      {{"alpha", "Beta"}, "Gamma", {"alpha", "Beta"}, 0},
+  };
+  for (const Case& c : cases) {
+    testing::ResetProgramFolder({}, "");
+    for (const std::string& title : c.titles) Put(Sample(title));
+    state.ActiveProfile.Title = c.active;
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
+    EXPECT_EQ(dialog->List1.Selected(), c.selected) << "active \"" << c.active << "\"";
+    dialog->close();  // the close box
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, ThePreselectedEntryIsScrolledIntoView) {
+  for (int i = 0; i < 40; ++i) Put(Sample("p" + std::to_string(10 + i)));
+  state.ActiveProfile.Title = "p49";
+  Form2* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->List1.Selected(), 39);
+  Gtk::ListBoxRow* row = dialog->List1.list_box().get_row_at_index(39);
+  auto view = dialog->List1.get_vadjustment();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Gtk::Allocation place = row->get_allocation();
+        return place.get_height() > 0 && view->get_value() > 0 &&
+               view->get_value() + view->get_page_size() >= place.get_y() + place.get_height();
+      },
+      2));
+}
+
+TEST_F(ProfileDialogsTest, DeleteRemovesFileAndEntryAndSelectsTheEntryInItsPlace) {
+  const std::vector<std::string> five = {"p1", "p2", "p3", "p4", "p5"};
+  struct Case {
+    std::vector<std::string> titles;
+    int pick;
+    std::vector<std::string> left;
+    int selected;
+    bool already_gone;  // the file was removed behind the dialog's back
+  } cases[] = {
+      {five, 4, {"p1", "p2", "p3", "p4"}, 3, false},
+      {five, 1, {"p1", "p3", "p4", "p5"}, 1, false},
+      {{"only"}, 0, {}, -1, false},
+      {{"a", "b"}, 0, {"b"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    testing::ResetProgramFolder({}, "");
+    for (const std::string& title : c.titles) Put(Sample(title));
+    const SiteProfile active = Sample(c.titles[c.pick]);
+    state.ActiveProfile = active;
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->List1.Select(c.pick);
+    if (c.already_gone) fs::remove(Info() / (c.titles[c.pick] + ".txt"));
+
+    Click(dialog->Command3);
+    EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.left));
+    EXPECT_EQ(dialog->List1.Selected(), c.selected) << "deleting " << c.pick;
+    std::vector<std::string> files;
+    for (const auto& [name, bytes] : Snapshot()) files.push_back(name);
+    std::vector<std::string> expected_files;
+    for (const std::string& title : c.left) expected_files.push_back(title + ".txt");
+    EXPECT_EQ(files, expected_files);
+    EXPECT_EQ(state.ActiveProfile, active);
+
+    // "Cancel" does not bring it back.
+    Click(dialog->Command5);
+    RunFor(0.01);
+    dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.left));
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, OkMakesTheSelectedProfileActiveAndKeepsFieldsItsFileLacks) {
+  const SiteProfile before = {"Old",       "http://old", "old text",        "old words",
+                              "Old Owner", "old@mail",   "http://old/links"};
+  state.ActiveProfile = before;
+  // A file with five values: Title to OwnerName.
+  std::string five;
+  for (const char* value : {"Five", "http://five", "line one\r\nline two", "kw", "Fifi"}) {
+    five += std::string("\"{\"\r\n\"") + value + "\"\r\n\"}\"\r\n";
+  }
+  WriteFile(Info() / "Five.txt", five);
+  Put(Sample("Seven"));
+
+  Form2* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_THAT(Entries(*dialog), ElementsAre("Five", "Seven"));
+  Click(dialog->Command4);
+  EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+  EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
+  EXPECT_EQ(state.ActiveProfile, (SiteProfile{"Five", "http://five", "line one\r\nline two", "kw",
+                                              "Fifi", "old@mail", "http://old/links"}));
+  RunFor(0.01);
+
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->List1.Select(1);
+  Click(dialog->Command4);
+  EXPECT_EQ(state.ActiveProfile, Sample("Seven"));
+  RunFor(0.01);
+  // Opened again, the dialog selects the active profile.
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->List1.Selected(), 1);
+}
+
+TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
+  struct Case {
+    const char* what;
+    std::function<void(Form4&)> type;  // what the user types; nothing for the defaults
+    std::string file;
+    SiteProfile written;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"all defaults", [](Form4&) {}, ".txt", Defaults(), {"", "Beta", "Gamma"}},
+      {"the title of another profile",
+       [](Form4& e) {
+         e.Text1.set_text("Beta");
+         e.Text3.get_buffer()->set_text("new\ntext");
+       },
+       "Beta.txt",
+       {"Beta", "http://", "new\r\ntext", "", "", "", "http://"},
+       {"Beta", "Beta", "Gamma"}},
+      {"a title that sorts last",
+       [](Form4& e) {
+         e.Text1.set_text("zulu");
+         e.Text2.set_text("http://zulu.example");
+         e.Text4.get_buffer()->set_text("a\nb");
+         e.Text5.set_text("Zed");
+         e.Text6.set_text("zed@mail.example");
+         e.Text7.set_text("http://zulu.example/links");
+       },
+       "zulu.txt",
+       {"zulu", "http://zulu.example", "", "a\r\nb", "Zed", "zed@mail.example",
+        "http://zulu.example/links"},
+       {"Beta", "Gamma", "zulu"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ResetProgramFolder({}, "");
+    Put(Sample("Beta"));
+    Put(Sample("Gamma"));
+    state.ActiveProfile = Sample("Gamma");
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->Command1);
+    EXPECT_EQ(state.ProfileMode, profile_mode::kAdd);
+    Form4* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Typed(), Defaults());
+    c.type(*editor);
+    ASSERT_TRUE(PressOk(*editor));
+
+    EXPECT_EQ(ReadFile(Info() / c.file), Bytes(c.written));
+    EXPECT_EQ(Snapshot().size(), c.file == "Beta.txt" ? 2u : 3u);
+    EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
+    EXPECT_EQ(dialog->List1.Selected(), 2);  // the last entry, new or not
+    EXPECT_EQ(state.ActiveProfile, Sample("Gamma"));
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
+  struct Case {
+    std::string title;
+    std::map<std::string, std::string> files;  // after OK; "*" for the typed profile
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"Beta",
+       {{"Alpha.txt", "Alpha"}, {"Beta.txt", "*"}, {"Gamma.txt", "Gamma"}},
+       {"Alpha", "Beta", "Gamma"}},
+      {"Delta",
+       {{"Alpha.txt", "Alpha"}, {"Delta.txt", "*"}, {"Gamma.txt", "Gamma"}},
+       {"Alpha", "Delta", "Gamma"}},
+      // Another profile's title: that profile's file is replaced.
+      {"Alpha", {{"Alpha.txt", "*"}, {"Gamma.txt", "Gamma"}}, {"Alpha", "Alpha", "Gamma"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing::ResetProgramFolder({}, "");
+    for (const char* title : {"Alpha", "Beta", "Gamma"}) Put(Sample(title));
+    state.ActiveProfile = Sample("Beta");
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->List1.Selected(), 1);  // Beta, the active one
+    Click(dialog->Command2);
+    EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
+    Form4* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Typed(), Sample("Beta"));
+    SiteProfile typed = Sample("Beta");
+    typed.Title = c.title;
+    typed.Url = "http://changed.example";
+    editor->Text1.set_text(typed.Title);
+    editor->Text2.set_text(typed.Url);
+    ASSERT_TRUE(PressOk(*editor));
+
+    std::map<std::string, std::string> expected;
+    for (const auto& [file, source] : c.files) {
+      expected[file] = source == "*" ? Bytes(typed) : Bytes(Sample(source));
+    }
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
+    EXPECT_EQ(dialog->List1.Selected(), 2);
+    EXPECT_EQ(state.ActiveProfile, Sample("Beta")) << "editing leaves the active profile alone";
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
+  SiteProfile profile = Sample("Two");
+  profile.Description = "line one\r\nline two";
+  profile.Keywords = "a \"quoted\" word\r\n\r\nlast\r\n";
+  Put(profile);
+  const std::string before = ReadFile(Info() / "Two.txt");
+  Form2* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog->Command2);
+  Form4* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(Text(editor->Text3), "line one\nline two");
+  EXPECT_EQ(Text(editor->Text4), "a \"quoted\" word\n\nlast\n");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(ReadFile(Info() / "Two.txt"), before);
+}
+
+TEST_F(ProfileDialogsTest, EditKeepsTheDefaultsWhereTheFileHasNoUsableValue) {
+  // Title only; the second value is an empty line, too short to unwrap.
+  WriteFile(Info() / "Short.txt", "\"{\"\r\n\"Short\"\r\n\"}\"\r\n\"{\"\r\n\r\n\"}\"\r\n");
+  Form2* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog->Command2);
+  Form4* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Typed(), (SiteProfile{"Short", "http://", "", "", "", "", "http://"}));
+}
+
+TEST_F(ProfileDialogsTest, CancelOrTheCloseBoxAfterEditWritesNothing) {
+  for (bool close_box : {false, true}) {
+    testing::ResetProgramFolder({}, "");
+    SiteProfile profile = Sample("Beta");
+    profile.Description = "two\r\nlines";
+    Put(profile);
+    Put(Sample("Gamma"));
+    const auto before = Snapshot();
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->Command2);
+    Form4* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->Text1.set_text("Renamed");
+    editor->Text3.get_buffer()->set_text("changed");
+    editor->Text7.set_text("");
+    if (close_box) {
+      editor->close();
+    } else {
+      Click(editor->Command2);
+    }
+    RunFor(0.01);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_THAT(Entries(*dialog), ElementsAre("Beta", "Gamma"));
+    EXPECT_EQ(dialog->List1.Selected(), 0);
+    EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputStays) {
+  // Tests run as root, which writes into read-only folders all the same: the
+  // folder is made unwritable by a regular file in its place, or by its
+  // absence.
+  enum class Folder { kAsItIs, kAFileInstead, kMissing };
+  struct Case {
+    bool edit;
+    std::string title;
+    Folder folder;
+    std::string reason;
+  } cases[] = {
+      {false, "a/b", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
+      {false, "a\\b", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
+      {false, "New", Folder::kAFileInstead, "folder"},
+      {true, "Beta/2", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
+      {true, "Beta", Folder::kAFileInstead, "folder"},
+      {true, "Beta", Folder::kMissing, "folder is missing"},
+  };
+  const fs::path saved = Info().string() + ".saved";
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.edit ? "edit " : "add ") + c.title);
+    testing::ResetProgramFolder({}, "");
+    Put(Sample("Alpha"));
+    Put(Sample("Beta"));
+    const auto before = Snapshot();
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->List1.Select(1);
+    Click(c.edit ? dialog->Command2 : dialog->Command1);
+    Form4* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->Text1.set_text(c.title);
+    editor->Text3.get_buffer()->set_text("typed\ntext");
+    if (c.folder != Folder::kAsItIs) fs::rename(Info(), saved);
+    if (c.folder == Folder::kAFileInstead) WriteFile(Info(), "not a folder");
+
+    Click(editor->Command1);
+    RunFor(0.01);
+    auto open = OpenDialogs(parent);
+    ASSERT_EQ(open.size(), 3u);  // the list, the editor, the message over it
+    EXPECT_EQ(open[1], editor);
+    auto* message = dynamic_cast<Gtk::MessageDialog*>(open[2]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"" + c.title + "\""));
+    EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr(c.reason));
+    EXPECT_EQ(editor->Text1.get_text().raw(), c.title);
+    EXPECT_EQ(Text(editor->Text3), "typed\ntext");
+    EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta"));
+    EXPECT_EQ(dialog->List1.Selected(), 1);
+    if (c.folder == Folder::kAFileInstead) fs::remove(Info());
+    if (c.folder != Folder::kAsItIs) fs::rename(saved, Info());
+    EXPECT_EQ(Snapshot(), before);
+
+    // Told why, the user corrects the title and saves.
+    message->response(Gtk::ResponseType::OK);
+    RunFor(0.01);
+    editor->Text1.set_text("Fixed");
+    ASSERT_TRUE(PressOk(*editor));
+    const std::vector<std::string> entries =
+        c.edit ? std::vector<std::string>{"Alpha", "Fixed"}
+               : std::vector<std::string>{"Alpha", "Beta", "Fixed"};
+    EXPECT_EQ(Entries(*dialog), entries);
+    EXPECT_EQ(Snapshot().count("Beta.txt"), c.edit ? 0u : 1u);
+    SiteProfile typed = c.edit ? Sample("Beta") : Defaults();
+    typed.Title = "Fixed";
+    typed.Description = "typed\r\ntext";
+    EXPECT_EQ(ReadFile(Info() / "Fixed.txt"), Bytes(typed));
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST(ProfileDialogsFromTheMainWindow, SelectOpensTheListOverTheMainWindow) {
+  testing::ResetProgramFolder({}, "");
+  Put(Sample("Beta"));
+  ProgramState state;
+  std::ostringstream diagnostics;
+  auto window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+  window->present();
+  window->activate_action("win.mnuConDetail");
+  auto open = OpenDialogs(*window);
+  ASSERT_EQ(open.size(), 1u);
+  auto* dialog = dynamic_cast<Form2*>(open[0]);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->get_modal());
+  ASSERT_THAT(Entries(*dialog), ElementsAre("Beta"));
+  Click(dialog->Command4);
+  EXPECT_EQ(state.ActiveProfile, Sample("Beta"));
+  window.reset();
+  RunFor(0.05);
+}
+
+}  // namespace
+}  // namespace quillorn
