@@ -7,6 +7,7 @@
 #include "profiles/profile_dialog_style.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
+#include "profiles/profile_name.h"
 #include "profiles/profile_store.h"
 
 namespace quillorn {
@@ -118,15 +119,17 @@ void Form4::Command1_Click() {
     list_.Select(list_.Count() - 1);
   }
   if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0) {
-    // The old file goes only now that the new one is safely written. With
-    // the title unchanged that is the file just written, so write it again.
+    // The old file goes only now that the new one is safely written. When
+    // the title still names the same file, that file already holds the new
+    // values: deleting it and writing it once more could only lose it.
     const int edited = list_.Selected();
     if (edited >= 0) {
-      DeleteProfileFile(files_.ProfileFolder(), list_.Text(edited));
+      const std::filesystem::path folder = files_.ProfileFolder();
+      if (ProfileFilePath(folder, list_.Text(edited)) != ProfileFilePath(folder, profile.Title)) {
+        DeleteProfileFile(folder, list_.Text(edited));
+      }
       list_.Remove(edited);
     }
-    // Should this write fail, the editor stays open just as after the first.
-    if (!Save(profile)) return;
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
