@@ -540,6 +540,38 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
   }
 }
 
+TEST_F(ProfileDialogsTest, HostileProfileFilesOpenAndChooseWithoutHarm) {
+  // A value of 100,000 lines, a file of braces only, and bytes that are not UTF-8.
+  std::string huge = "\"{\"\r\n\"";
+  for (int i = 0; i < 100000; ++i) huge += "line " + std::to_string(i) + "\r\n";
+  huge += "end\"\r\n\"}\"\r\n";
+  WriteFile(Info() / "Huge.txt", huge);
+  std::string braces;
+  for (int i = 0; i < 5000; ++i) braces += i % 2 ? "}\r\n" : "{\r\n";
+  WriteFile(Info() / "Braces.txt", braces);
+  WriteFile(Info() / "Caf\xe9.txt", FormatProfileFile(Sample("Caf\xe9")));
+  const auto before = Snapshot();
+
+  for (const char* name : {"Huge", "Braces", "Caf\xe9"}) {
+    Form2* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->List1.Count(), 3);
+    int index = 0;
+    while (dialog->List1.Text(index) != name) ++index;
+    dialog->List1.Select(index);
+    Click(dialog->Command2);  // Edit...
+    Form4* editor = Editor();
+    ASSERT_NE(editor, nullptr) << name;
+    Click(editor->Command2);  // Cancel
+    RunFor(0.01);
+    Click(dialog->Command4);  // OK: the profile becomes the active one
+    RunFor(0.01);
+    EXPECT_TRUE(OpenDialogs(parent).empty());
+  }
+  EXPECT_EQ(state.ActiveProfile.Title, "Caf\xe9");  // the bytes as the file holds them
+  EXPECT_EQ(Snapshot(), before);
+}
+
 TEST(ProfileDialogsFromTheMainWindow, SelectOpensTheListOverTheMainWindow) {
   testing::ResetProgramFolder({}, "");
   Put(Sample("Beta"));
