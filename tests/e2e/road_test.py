@@ -1,0 +1,496 @@
+#!/usr/bin/env python3
+"""The user's road through the built program, driven from outside.
+
+Copies the built program folder to a temporary folder, points its "dir.txt"
+at submission forms served on 127.0.0.1, gives it one added link and two
+profiles, starts the real executable and walks the road a user takes:
+choose a profile, open directories by a click and by "Next", add a link,
+add, edit and delete profiles, and leave by "File", "Exit". Every widget is
+found by its caption in the accessibility tree.
+
+Needs an X display and a session bus (run it under
+`xvfb-run -a dbus-run-session --`), xdotool and python3-pyatspi.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from atspi_driver import (  # noqa: E402
+    App,
+    StepFailed,
+    choose_menu_entry,
+    click_with_mouse,
+    entry_texts,
+    find_one,
+    press,
+    select_entry,
+    selected_entry,
+    set_text,
+    text_of,
+    wait_until,
+    watch_process,
+)
+from form_site import FORM_FIELDS, MULTI_LINE, FormSite  # noqa: E402
+
+MAIN_TITLE = "Quillorn"
+BUILT_IN_LABELS = [
+    "botw", "joeant", "jasminedirectory", "avivadirectory", "gimpsy",
+    "skaffe", "exactseek", "ezilon", "somuch", "illumirate",
+]
+# The editor's captions, in field order.
+EDITOR_BOXES = [
+    ("Title", "Title"),
+    ("URL", "Url"),
+    ("Description", "Description"),
+    ("Keywords", "Keywords"),
+    ("Your Name", "OwnerName"),
+    ("Your Email", "OwnerEmail"),
+    ("Reciprocal Link URL", "ReciprocalUrl"),
+]
+PAGE_LOAD_TIMEOUT = 30.0
+
+ALPHA = {
+    "Title": "Alpha",
+    "Url": "http://alpha.example/",
+    "Description": "Alpha tools for gardens.\r\nSecond line of the description.",
+    "Keywords": "alpha, garden, tools",
+    "OwnerName": "Ann Alpha",
+    "OwnerEmail": "ann@alpha.example",
+    "ReciprocalUrl": "http://alpha.example/links.html",
+}
+BETA = {
+    "Title": "Beta",
+    "Url": "http://beta.example/",
+    "Description": "Beta bakes bread.",
+    "Keywords": "beta, bread",
+    "OwnerName": "Bob Beta",
+    "OwnerEmail": "bob@beta.example",
+    "ReciprocalUrl": "http://beta.example/partners.html",
+}
+GAMMA = {
+    "Title": "Gamma",
+    "Url": "http://gamma.example/",
+    "Description": "Gamma line one\r\nGamma line two",
+    "Keywords": "gamma",
+    "OwnerName": "Gail Gamma",
+    "OwnerEmail": "gail@gamma.example",
+    "ReciprocalUrl": "http://gamma.example/friends.html",
+}
+ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example")
+
+_started = time.monotonic()
+
+
+def log(message):
+    print(f"[{time.monotonic() - _started:6.2f}s] {message}", flush=True)
+
+
+def expect(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def profile_file_bytes(profile):
+    """A profile file as the program writes it: for each field an opening
+    line, the quoted value and a closing line, all ending in CR LF."""
+    text = "".join(
+        f'"{{"\r\n"{profile[field]}"\r\n"}}"\r\n' for _, field in EDITOR_BOXES
+    )
+    return text.encode("utf-8")
+
+
+def page_values(profile):
+    """What a filled form shows: a text area gives its line breaks as LF."""
+    values = {}
+    for name, field in FORM_FIELDS.items():
+        value = profile[field]
+        values[name] = value.replace("\r\n", "\n") if name in MULTI_LINE else value
+    return values
+
+
+class Road:
+    def __init__(self, program_dir, encoder, keep):
+        self.keep = keep
+        self.work = Path(tempfile.mkdtemp(prefix="quillorn-road-"))
+        self.folder = self.work / "program"
+        self.site = FormSite()
+        self.process = None
+        self.app = None
+        self.program_log = self.work / "program.log"
+        self.first_link = self.site.address("first-added-link")
+        self.new_link = self.site.address("typed-link")
+        self._prepare(Path(program_dir), Path(encoder))
+
+    # -- the program folder -------------------------------------------------
+
+    def _prepare(self, program_dir, encoder):
+        expect((program_dir / "quillorn").is_file(), f"no built program in {program_dir}")
+        shutil.copytree(program_dir, self.folder, symlinks=True)
+        # Every built-in label is found in the address of its own form.
+        plain = self.work / "directories.txt"
+        addresses = [self.site.address(label) for label in BUILT_IN_LABELS]
+        plain.write_text("".join(a + "\n" for a in addresses))
+        subprocess.run([str(encoder), str(plain), str(self.folder / "dir.txt")], check=True)
+        (self.folder / "addedlinks.txt").write_bytes(f"{self.first_link}\r\n".encode())
+        info = self.folder / "Info"
+        if info.exists():
+            shutil.rmtree(info)
+        info.mkdir()
+        for profile in (ALPHA, BETA):
+            (info / f"{profile['Title']}.txt").write_bytes(profile_file_bytes(profile))
+
+    def info_files(self):
+        return sorted(p.name for p in (self.folder / "Info").iterdir())
+
+    # -- the program --------------------------------------------------------
+
+    def start(self):
+        env = dict(os.environ)
+        env.setdefault("GSK_RENDERER", "cairo")
+        env["GDK_BACKEND"] = "x11"  # the pointer clicks go through the X server
+        env.pop("NO_AT_BRIDGE", None)
+        env.pop("GTK_A11Y", None)
+        with open(self.program_log, "wb") as out:
+            self.process = subprocess.Popen(
+                [str(self.folder / "quillorn")],
+                cwd=self.work,
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=subprocess.STDOUT,
+                start_new_session=True,
+            )
+        watch_process(self.process)
+        self.app = App(self.process.pid, timeout=30)
+        self.main_window = self.app.wait_window(MAIN_TITLE, "frame", timeout=30)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=5)
+        if self.process is not None:
+            # The browser's helper processes (and their sandbox) share the
+            # program's process group.
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+        self.site.close()
+
+    def directories(self):
+        return wait_until(
+            'the list "Directories"', lambda: find_one(self.main_window, "list", "Directories"), 10
+        )
+
+    def directory_row(self, caption):
+        lst = self.directories()
+        rows = [lst.getChildAtIndex(i) for i in range(lst.childCount)]
+        texts = entry_texts(lst)
+        expect(caption in texts, f'"{caption}" is not in the list "Directories": {texts}')
+        return rows[texts.index(caption)]
+
+    def wait_directories(self, expected, what):
+        lst = self.directories()
+        try:
+            wait_until(what, lambda: entry_texts(lst) == expected, 10)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; the list shows {entry_texts(lst)}") from None
+
+    def button(self, window, caption):
+        return wait_until(
+            f'the button "{caption}"', lambda: find_one(window, "push button", caption), 10
+        )
+
+    # -- pages --------------------------------------------------------------
+
+    def wait_filled_page(self, site, profile, since_load):
+        """Waits until a load of `site` started after `since_load` shows the
+        profile's values in its fields, and checks that no other page was
+        opened on the way."""
+        expected = page_values(profile)
+        seen = {}
+
+        def filled():
+            values = self.site.latest_values(site, since_load)
+            if values is not None:
+                seen["values"] = values
+            return values == expected
+
+        try:
+            wait_until(f'the page of "{site}" to be filled from profile "{profile["Title"]}"',
+                       filled, PAGE_LOAD_TIMEOUT)
+        except StepFailed as failure:
+            raise StepFailed(
+                f"{failure}; pages opened: {self.site.visits_since(since_load)}; "
+                f"fields last reported: {seen.get('values')}; expected: {expected}"
+            ) from None
+        others = [s for s in self.site.visits_since(since_load) if s != site]
+        expect(not others, f"besides {site}, these pages were opened too: {others}")
+
+    # -- the profile dialogs ------------------------------------------------
+
+    def open_profile_list(self):
+        choose_menu_entry(self.main_window, "Information", "Select...")
+        dialog = self.app.wait_window("URLs")
+        profiles = wait_until(
+            'the list "Select An Item"', lambda: find_one(dialog, "list", "Select An Item"), 10
+        )
+        return dialog, profiles
+
+    def wait_profile_entries(self, profiles, expected, what):
+        try:
+            wait_until(what, lambda: entry_texts(profiles) == expected, 10)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; the list shows {entry_texts(profiles)}") from None
+
+    def select_profile(self, profiles, title):
+        texts = entry_texts(profiles)
+        expect(title in texts, f'no profile "{title}" in the list: {texts}')
+        index = texts.index(title)
+        select_entry(profiles, index)
+        wait_until(f'the profile "{title}" to be selected',
+                   lambda: selected_entry(profiles) == index, 5)
+
+    def editor_boxes(self, editor):
+        boxes = {}
+        for caption, field in EDITOR_BOXES:
+            boxes[field] = wait_until(
+                f'the text box "{caption}"', lambda c=caption: find_one(editor, "text", c), 10
+            )
+        return boxes
+
+    def wait_file(self, name, content, what):
+        path = self.folder / "Info" / name
+
+        def written():
+            return path.is_file() and path.read_bytes() == content
+
+        try:
+            wait_until(what, written, 10)
+        except StepFailed as failure:
+            actual = path.read_bytes() if path.is_file() else "no file"
+            raise StepFailed(f"{failure}; {name} holds {actual!r}, expected {content!r}") from None
+
+    # -- the road -------------------------------------------------------------
+
+    def walk(self):
+        step = Steps()
+
+        with step("start-up shows the ten labels and the added link"):
+            self.start()
+            self.wait_directories(BUILT_IN_LABELS + [self.first_link],
+                                  "the ten built-in labels and the added link")
+            for caption in ("Next", "Add Links"):
+                self.button(self.main_window, caption)
+
+        with step('"Information", "Select..." opens "URLs" with both profiles'):
+            dialog, profiles = self.open_profile_list()
+            self.wait_profile_entries(profiles, ["Alpha", "Beta"], "the profiles Alpha and Beta")
+            # No profile is active yet: the first entry is preselected.
+            expect(selected_entry(profiles) == 0,
+                   f"entry {selected_entry(profiles)} is preselected, not Alpha")
+
+        with step('"Beta" chosen with "OK"'):
+            self.select_profile(profiles, "Beta")
+            press(self.button(dialog, "OK"))
+            self.app.wait_closed(dialog)
+
+        with step('a click on "jasminedirectory" opens its form, filled from Beta'):
+            since = self.site.loads_so_far()
+            click_with_mouse(self.directory_row("jasminedirectory"), MAIN_TITLE)
+            self.wait_filled_page("jasminedirectory", BETA, since)
+            expect(selected_entry(self.directories()) == 2, "the clicked entry is not current")
+
+        with step('"Next" opens "avivadirectory", filled from Beta'):
+            since = self.site.loads_so_far()
+            press(self.button(self.main_window, "Next"))
+            self.wait_filled_page("avivadirectory", BETA, since)
+            expect(selected_entry(self.directories()) == 3, '"Next" did not move to entry 3')
+
+        with step('"Add Links" appends a typed address, which joins the list'):
+            before = (self.folder / "addedlinks.txt").read_bytes()
+            press(self.button(self.main_window, "Add Links"))
+            dialog = self.app.wait_window("Add Links")
+            links = wait_until('the text box "Links"',
+                               lambda: find_one(dialog, "text", "Links"), 10)
+            expect(text_of(links) == "http://\n",
+                   f'"Links" opened with {text_of(links)!r}, not "http://" and a line end')
+            set_text(links, self.new_link)
+            press(self.button(dialog, "OK"))
+            self.app.wait_closed(dialog)
+            expected = before + f"{self.new_link}\r\n".encode()
+            actual = (self.folder / "addedlinks.txt").read_bytes()
+            expect(actual == expected, f"addedlinks.txt holds {actual!r}, expected {expected!r}")
+            self.wait_directories(BUILT_IN_LABELS + [self.first_link, self.new_link],
+                                  "the list rebuilt with both added links")
+
+        with step("a click on the added address opens it, filled from Beta"):
+            since = self.site.loads_so_far()
+            click_with_mouse(self.directory_row(self.new_link), MAIN_TITLE)
+            self.wait_filled_page("typed-link", BETA, since)
+
+        with step('"Add..." writes a new profile file'):
+            dialog, profiles = self.open_profile_list()
+            self.wait_profile_entries(profiles, ["Alpha", "Beta"], "the profiles Alpha and Beta")
+            expect(selected_entry(profiles) == 1, "the active profile Beta is not preselected")
+            press(self.button(dialog, "Add..."))
+            editor = self.app.wait_window("Information")
+            boxes = self.editor_boxes(editor)
+            defaults = {f: text_of(b) for f, b in boxes.items()}
+            expect(defaults == dict.fromkeys(defaults, "") | {"Url": "http://",
+                                                              "ReciprocalUrl": "http://"},
+                   f"the editor opened with {defaults}")
+            for field, box in boxes.items():
+                set_text(box, GAMMA[field].replace("\r\n", "\n"))
+            press(self.button(editor, "OK"))
+            self.app.wait_closed(editor)
+            self.wait_file("Gamma.txt", profile_file_bytes(GAMMA), "Info/Gamma.txt to be written")
+            self.wait_profile_entries(profiles, ["Alpha", "Beta", "Gamma"], "Gamma in the list")
+            expect(self.info_files() == ["Alpha.txt", "Beta.txt", "Gamma.txt"],
+                   f"Info holds {self.info_files()}")
+
+        with step('"Edit..." renames Alpha to Alpha2 and changes its e-mail address'):
+            self.select_profile(profiles, "Alpha")
+            press(self.button(dialog, "Edit..."))
+            editor = self.app.wait_window("Information")
+            boxes = self.editor_boxes(editor)
+            shown = {f: text_of(b) for f, b in boxes.items()}
+            expect(shown == {f: v.replace("\r\n", "\n") for f, v in ALPHA.items()},
+                   f"the editor shows {shown}, not the profile Alpha")
+            set_text(boxes["Title"], ALPHA2["Title"])
+            set_text(boxes["OwnerEmail"], ALPHA2["OwnerEmail"])
+            press(self.button(editor, "OK"))
+            self.app.wait_closed(editor)
+            self.wait_file("Alpha2.txt", profile_file_bytes(ALPHA2),
+                           "Info/Alpha2.txt to be written")
+            expect(self.info_files() == ["Alpha2.txt", "Beta.txt", "Gamma.txt"],
+                   f"Info holds {self.info_files()} after the edit")
+            self.wait_profile_entries(profiles, ["Alpha2", "Beta", "Gamma"],
+                                      "Alpha2 in place of Alpha")
+
+        with step('"Delete" removes the profile Gamma and its file'):
+            self.select_profile(profiles, "Gamma")
+            press(self.button(dialog, "Delete"))
+            self.wait_profile_entries(profiles, ["Alpha2", "Beta"], "Gamma gone from the list")
+            expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
+                   f"Info holds {self.info_files()} after the deletion")
+
+        with step('"Alpha2" chosen with "OK"; a click on "gimpsy" fills its form from it'):
+            self.select_profile(profiles, "Alpha2")
+            press(self.button(dialog, "OK"))
+            self.app.wait_closed(dialog)
+            since = self.site.loads_so_far()
+            click_with_mouse(self.directory_row("gimpsy"), MAIN_TITLE)
+            self.wait_filled_page("gimpsy", ALPHA2, since)
+
+        with step('"File", "Exit" ends the program with exit status 0'):
+            watch_process(None)  # from here on the program is meant to end
+            choose_menu_entry(self.main_window, "File", "Exit")
+            try:
+                status = self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                raise StepFailed("the program still runs 15 s after Exit") from None
+            expect(status == 0, f"the program ended with exit status {status}")
+            expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
+                   f"Info holds {self.info_files()} after Exit")
+            expect(not self.site.unexpected,
+                   f"unexpected requests reached the site: {self.site.unexpected}")
+            output = self.program_log.read_text(errors="replace")
+            criticals = [line for line in output.splitlines() if "-CRITICAL **" in line]
+            expect(not criticals, f"the program raised critical warnings: {criticals}")
+
+    def report_failure(self):
+        if self.app is not None:
+            log(f"open windows: {self.app.describe_windows()}")
+        if self.process is not None:
+            log(f"program status: {self.process.poll()}")
+        if self.program_log.exists():
+            tail = self.program_log.read_bytes()[-4000:].decode("utf-8", "replace")
+            log("program output (last lines):\n" + tail)
+
+
+class Steps:
+    """Numbers and logs the road's steps; a failure names the step."""
+
+    def __init__(self):
+        self.number = 0
+
+    def __call__(self, title):
+        self.number += 1
+        return _Step(self.number, title)
+
+
+class _Step:
+    def __init__(self, number, title):
+        self.number = number
+        self.title = title
+
+    def __enter__(self):
+        self.begun = time.monotonic()
+        log(f"step {self.number}: {self.title}")
+
+    def __exit__(self, kind, error, trace):
+        if error is None:
+            log(f"step {self.number}: ok ({time.monotonic() - self.begun:.2f} s)")
+            return False
+        if isinstance(error, StepFailed):
+            raise StepFailed(f"step {self.number} ({self.title}): {error}") from None
+        return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program-dir", required=True, help="the built program folder")
+    parser.add_argument("--encoder", required=True, help="the dir.txt encoder of the build")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    args = parser.parse_args()
+
+    for tool in ("xdotool",):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
+            return 1
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used; "
+              "run under xvfb-run -a dbus-run-session --")
+        return 1
+
+    road = Road(args.program_dir, args.encoder, args.keep)
+    log(f"program folder copied to {road.folder}; forms served on port {road.site.port}")
+    failed = False
+    try:
+        road.walk()
+    except StepFailed as failure:
+        failed = True
+        log(f"FAIL {failure}")
+        road.report_failure()
+    except Exception:
+        failed = True
+        log("FAIL with an error in the test itself:\n" + traceback.format_exc())
+        road.report_failure()
+    finally:
+        road.stop()
+        if args.keep or failed:
+            log(f"temporary folder kept: {road.work}")
+        else:
+            shutil.rmtree(road.work, ignore_errors=True)
+    if not failed:
+        log("PASS: the whole road")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
