@@ -16,6 +16,9 @@ button.compact { padding: 0 6px; min-height: 0; min-width: 0; }
 .about-title { font-family: "Times New Roman", "Liberation Serif", serif; font-size: 15.75pt; font-weight: bold; color: black; }
 .about-version { font-family: Arial, "Liberation Sans", sans-serif; font-size: 9pt; }
 .about-link { text-decoration: underline; color: @theme_selected_bg_color; }
+.profile-dialog entry, .profile-dialog textview { font-family: Arial, "Liberation Sans", sans-serif; font-size: 8.25pt; }
+.profile-dialog entry { min-height: 0; padding: 0 3px; }
+.profile-list row { padding: 0 3px; min-height: 0; }
 )css";
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "app/display_text.h"
 #include "app/line_breaks.h"
 #include "app/modal.h"
-#include "profiles/profile_dialog_style.h"
+#include "app/styles.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
 #include "profiles/profile_name.h"
@@ -23,7 +23,7 @@ std::string ViewText(const Gtk::TextView& view) {
 
 Form4::Form4(const ProgramFiles& files, ProgramState& state, ProfileListBox& list)
     : files_(files), state_(state), list_(list) {
-  InstallProfileDialogStyle();
+  InstallStyles();
   set_title("Information");
   set_name("Form4");
   set_resizable(false);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/modal.h"
-#include "profiles/profile_dialog_style.h"
+#include "app/styles.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
@@ -14,7 +14,7 @@
 namespace quillorn {
 
 Form2::Form2(const ProgramFiles& files, ProgramState& state) : files_(files), state_(state) {
-  InstallProfileDialogStyle();
+  InstallStyles();
   set_title("URLs");
   set_name("Form2");
   set_resizable(false);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <sstream>
 
-#include <glibmm/main.h>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
@@ -40,13 +39,6 @@ class HostileFilesTest : public ::testing::Test {
     window.reset();
     RunFor(0.05);
   }
-  // The window still answers: a posted idle callback runs promptly.
-  bool Responsive() {
-    bool ran = false;
-    Glib::signal_idle().connect_once([&] { ran = true; });
-    return WaitUntil([&] { return ran; }, 2);
-  }
-
   ProgramState state;
   std::ostringstream diagnostics;
   std::unique_ptr<Form1> window;
@@ -59,7 +51,7 @@ TEST_F(HostileFilesTest, BinaryDirectoryListWithNulBytes) {
   Start(binary, "");
   EXPECT_GT(state.Directories.DirectoryCount(), 0);
   EXPECT_EQ(window->List1.Count(), 10);
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 TEST_F(HostileFilesTest, HugeLinesAndManyLines) {
@@ -72,7 +64,7 @@ TEST_F(HostileFilesTest, HugeLinesAndManyLines) {
   EXPECT_NE(diagnostics.str().find("left out"), std::string::npos);
   ASSERT_EQ(window->List1.Count(), 11);
   EXPECT_EQ(window->List1.Text(10).size(), huge_line.size() + 7);  // the bytes stay whole
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 TEST_F(HostileFilesTest, TenThousandAddedLinks) {
@@ -81,7 +73,7 @@ TEST_F(HostileFilesTest, TenThousandAddedLinks) {
   const double seconds = Start("", links);
   EXPECT_EQ(window->List1.Count(), 10010);
   EXPECT_EQ(state.Directories.DirectoryCount(), 3000);
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
   RecordProperty("start_seconds", std::to_string(seconds));
 }
 
@@ -89,7 +81,7 @@ TEST_F(HostileFilesTest, BareCarriageReturnsMakeOneLine) {
   Start("", "http://a.example\rhttp://b.example\rhttp://c.example\r");
   ASSERT_EQ(window->List1.Count(), 11);
   EXPECT_EQ(window->List1.Text(10), "http://a.example\rhttp://b.example\rhttp://c.example\r");
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 TEST_F(HostileFilesTest, BytesThatAreNotUtf8AreShownMadeValidAndOpenedAsTheyAre) {

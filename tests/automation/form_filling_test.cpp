@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "support/gui_support.h"
-#include "support/local_http_server.h"
+#include "support/filling_window.h"
 
 namespace quillorn {
 namespace {
@@ -41,41 +40,7 @@ constexpr const char* kReadBack = R"html(
     return out;
   })(document))html";
 
-class FormFillingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::ResetProgramFolder({server.Url("/botw/submit")}, "");
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
-    window->signal_filled().connect(
-        [this](const FillReport& report) { reports.push_back(report); });
-    window->Load();
-    window->present();
-    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));  // the help page
-    reports.clear();
-  }
-  void TearDown() override {
-    window.reset();
-    RunFor(0.05);
-  }
-
-  // Serves `html` as the directory page, opens it and waits for its fill.
-  FillReport OpenAndFill(const std::string& html) {
-    server.Serve("/botw/submit", html);
-    reports.clear();
-    window->List1.MakeCurrent(0);
-    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); })) << "no fill report";
-    return reports.empty() ? FillReport{} : reports.back();
-  }
-  std::string Page(const std::string& script) {
-    return EvaluateInPage(window->WebBrowser1.view(), script);
-  }
-
-  LocalHttpServer server;
-  ProgramState state;
-  std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
-  std::vector<FillReport> reports;
-};
+using FormFillingTest = testing::FillingWindowTest;
 
 TEST_F(FormFillingTest, ASubmissionFormIsFilledExactly) {
   state.ActiveProfile = Shop();

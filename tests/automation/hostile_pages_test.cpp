@@ -4,12 +4,10 @@
 #include <memory>
 #include <sstream>
 
-#include <glibmm/main.h>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "support/gui_support.h"
-#include "support/local_http_server.h"
+#include "support/filling_window.h"
 
 namespace quillorn {
 namespace {
@@ -19,48 +17,13 @@ using testing::LocalHttpServer;
 using testing::RunFor;
 using testing::WaitUntil;
 
-class HostilePagesTest : public ::testing::Test {
+class HostilePagesTest : public testing::FillingWindowTest {
  protected:
   void SetUp() override {
-    testing::ResetProgramFolder({server.Url("/botw/submit")}, "");
     state.ActiveProfile = {"My Shop",          "http://shop.example/",     "Things", "shop", "Ann",
                            "ann@shop.example", "http://shop.example/links"};
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
-    window->signal_filled().connect([this](const FillReport& r) { reports.push_back(r); });
-    window->Load();
-    window->present();
-    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
+    FillingWindowTest::SetUp();
   }
-  void TearDown() override {
-    window.reset();
-    RunFor(0.05);
-  }
-  FillReport OpenAndFill(const std::string& html, double seconds = 20) {
-    server.Serve("/botw/submit", html);
-    reports.clear();
-    window->List1.MakeCurrent(0);
-    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); }, seconds));
-    return reports.empty() ? FillReport{} : reports.front();
-  }
-  std::string Page(const std::string& script) {
-    return EvaluateInPage(window->WebBrowser1.view(), script);
-  }
-  bool Responsive() {
-    bool ran = false;
-    Glib::signal_idle().connect_once([&] { ran = true; });
-    return WaitUntil([&] { return ran; }, 2);
-  }
-  int VisibleWindows() {
-    int n = 0;
-    for (Gtk::Window* w : Gtk::Window::list_toplevels()) n += w->get_visible() ? 1 : 0;
-    return n;
-  }
-
-  LocalHttpServer server;
-  ProgramState state;
-  std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
-  std::vector<FillReport> reports;
 };
 
 TEST_F(HostilePagesTest, TwoHundredThousandElements) {
@@ -72,7 +35,7 @@ TEST_F(HostilePagesTest, TwoHundredThousandElements) {
   EXPECT_FALSE(report.ended_early) << report.failure;
   EXPECT_EQ(Page("document.getElementsByTagName('*').length > 200000"), "true");
   EXPECT_EQ(Page("document.querySelector('[name=email]').value"), "ann@shop.example");
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 TEST_F(HostilePagesTest, PageScriptsCannotBendTheFiller) {
@@ -108,7 +71,7 @@ TEST_F(HostilePagesTest, PageScriptsCannotBendTheFiller) {
   EXPECT_EQ(report.values_written, 2u);
   EXPECT_EQ(report.options_selected, 2u);
   EXPECT_EQ(server.Hits("/sent"), 0);
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 TEST_F(HostilePagesTest, APageThatReloadsItselfForever) {
@@ -117,7 +80,7 @@ TEST_F(HostilePagesTest, APageThatReloadsItselfForever) {
   reports.clear();
   window->List1.MakeCurrent(0);
   EXPECT_TRUE(WaitUntil([&] { return reports.size() >= 5; }, 20)) << reports.size();
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
   // The user can still go elsewhere.
   server.Serve("/calm", "<title>calm</title>");
   window->WebBrowser1.Stop();
@@ -141,9 +104,9 @@ TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
   RunFor(1.0);
   EXPECT_EQ(server.Hits("/popup"), 0);
   EXPECT_EQ(server.Hits("/sent"), 0);
-  EXPECT_EQ(VisibleWindows(), 1);
+  EXPECT_EQ(testing::VisibleWindows(), 1);
   EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw/submit"));
-  EXPECT_TRUE(Responsive());
+  EXPECT_TRUE(testing::Responsive());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include "directories/directory_list_file.h"
@@ -55,6 +56,31 @@ void RunFor(double seconds) {
   while (std::chrono::steady_clock::now() < deadline) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
+}
+
+bool Responsive() {
+  bool ran = false;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &ran, nullptr);
+  const bool answered = WaitUntil([&] { return ran; }, 2);
+  if (!answered) g_idle_remove_by_data(&ran);
+  return answered;
+}
+
+int VisibleWindows() {
+  int shown = 0;
+  GListModel* windows = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
+    auto* window = static_cast<GtkWidget*>(g_list_model_get_item(windows, i));
+    shown += gtk_widget_get_visible(window) ? 1 : 0;
+    g_object_unref(window);
+  }
+  return shown;
 }
 
 std::string EvaluateInPage(WebKitWebView* view, const std::string& script, double seconds,

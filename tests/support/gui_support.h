@@ -26,6 +26,11 @@ bool WaitUntil(const std::function<bool()>& done, double seconds = 20);
 // Runs the main loop for `seconds`, for checks that something does NOT happen.
 void RunFor(double seconds);
 
+// True when the main loop still runs an idle callback within two seconds.
+bool Responsive();
+// How many top-level windows are shown.
+int VisibleWindows();
+
 // Evaluates `script` in the page of `view` and returns its value as a
 // string; "<error: ...>" when it threw or timed out. `world` names a script
 // world of its own (one the page cannot tamper with); empty: the page's.

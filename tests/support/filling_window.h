@@ -1,0 +1,55 @@
+// A main window on a one-directory program folder whose directory page the
+// test serves: the fixture of the tests that fill real pages.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "support/gui_support.h"
+#include "support/local_http_server.h"
+
+namespace quillorn::testing {
+
+class FillingWindowTest : public ::testing::Test {
+ protected:
+  // The window is up and has filled its help page.
+  void SetUp() override {
+    ResetProgramFolder({server.Url("/botw/submit")}, "");
+    window = std::make_unique<Form1>(TestProgramFiles(), state, diagnostics);
+    window->signal_filled().connect([this](const FillReport& r) { reports.push_back(r); });
+    window->Load();
+    window->present();
+    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
+    reports.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    RunFor(0.05);
+  }
+
+  // Serves `html` as the directory page, opens it and returns its fill report.
+  FillReport OpenAndFill(const std::string& html, double seconds = 20) {
+    server.Serve("/botw/submit", html);
+    reports.clear();
+    window->List1.MakeCurrent(0);
+    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); }, seconds)) << "no fill report";
+    return reports.empty() ? FillReport{} : reports.front();
+  }
+  // Evaluates `script` in the page's own world.
+  std::string Page(const std::string& script) {
+    return EvaluateInPage(window->WebBrowser1.view(), script);
+  }
+
+  LocalHttpServer server;
+  ProgramState state;
+  std::ostringstream diagnostics;
+  std::unique_ptr<Form1> window;
+  std::vector<FillReport> reports;
+};
+
+}  // namespace quillorn::testing
