@@ -131,5 +131,13 @@ TEST_F(FormFillingTest, ARefusedWriteEndsTheFillAndKeepsWhatWasWritten) {
   EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";upload_url=\"\";email=\"\";");
 }
 
+TEST_F(FormFillingTest, ValuesThatAreNotUtf8ArriveWithTheirBadBytesReplaced) {
+  state.ActiveProfile = Shop();
+  state.ActiveProfile.Title = "Caf\xe9 \xff";  // Latin-1 bytes from a file made elsewhere
+  const FillReport report = OpenAndFill(R"html(<input name="title">)html");
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_EQ(Page(kReadBack), "title=\"Caf\uFFFD \uFFFD\";");
+}
+
 }  // namespace
 }  // namespace quillorn
