@@ -4,6 +4,7 @@
 
 #include "app/text_file.h"
 #include "directories/directory_list_file.h"
+#include "profiles/profile_mode.h"
 
 namespace quillorn {
 
@@ -33,7 +34,7 @@ void AppendAddedLinks(const ProgramFiles& files, ProgramState& state, DirectoryL
 void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser& browser,
                 DirectoryListView& list, std::ostream& diagnostics) {
   browser.Navigate(files.HelpPage().string());
-  state.ProfileMode = 1;
+  state.ProfileMode = profile_mode::kNothingChosen;
   AddBuiltInLabels(list);
   list.MakeCurrent(0);
 
