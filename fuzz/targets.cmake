@@ -31,3 +31,8 @@ function(quillorn_fuzz_target name source corpus_dir)
 endfunction()
 
 quillorn_fuzz_target(profile_parser profile_parser.cpp corpus/profile_parser)
+quillorn_fuzz_target(directory_list directory_list.cpp corpus/directory_list)
+quillorn_fuzz_target(added_links added_links.cpp corpus/added_links)
+quillorn_fuzz_target(layout layout.cpp corpus/layout)
+quillorn_fuzz_target(fill_rules fill_rules.cpp corpus/fill_rules)
+quillorn_fuzz_target(fill_plan fill_plan.cpp corpus/fill_plan)
