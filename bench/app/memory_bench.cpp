@@ -4,10 +4,6 @@
 // in a fresh process; the figures are resident set sizes (VmRSS).
 //
 //   memory_bench
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,10 +20,9 @@
 #include "app/main_window.h"
 #include "app/styles.h"
 #include "directories/directory_list_file.h"
+#include "support/child_process.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -133,24 +128,7 @@ int RunMinimal() {
 }
 
 std::vector<long> Child(const char* self, const char* role) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>(role), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0) return {};
-  close(out[1]);
-  std::string text;
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  std::istringstream in(text);
+  std::istringstream in(quillorn::bench::RunChild(self, role));
   std::vector<long> values(3, -1);
   in >> values[0] >> values[1] >> values[2];
   return values;

@@ -4,8 +4,6 @@
 // the runs alternate and the medians are printed.
 //
 //   startup_bench [runs]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,8 +23,7 @@
 
 #include "app/main_window.h"
 #include "app/styles.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -114,26 +111,8 @@ int RunMinimal() {
 
 // Starts this program as `role` and returns seconds from spawn to its finish.
 double TimeChild(const char* self, const char* role) {
-  int out[2];
-  if (pipe(out) != 0) std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>(role), nullptr};
-  pid_t pid = 0;
   const double start = MonotonicSeconds();
-  if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0) std::exit(1);
-  close(out[1]);
-  std::string text;
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return std::strtod(text.c_str(), nullptr) - start;
+  return std::strtod(quillorn::bench::RunChild(self, role).c_str(), nullptr) - start;
 }
 
 double Median(std::vector<double> values) {
