@@ -14,9 +14,6 @@ class ControlArea : public Gtk::Widget {
               Gtk::Widget& add_links);
   ~ControlArea() override;
 
-  // The controls' places in twips, as last laid out.
-  const MainWindowPlaces& places() const { return places_; }
-
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,

@@ -55,8 +55,6 @@ class Form1 : public Gtk::ApplicationWindow {
   // Runs with the extension's report after each fill (for tests).
   sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
 
-  DirectoryNavigator& navigator() { return navigator_; }
-  const ProgressModel& progress() const { return progress_; }
   const ControlArea& control_area() const { return *area_; }
 
  private:

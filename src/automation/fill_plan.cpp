@@ -28,8 +28,7 @@ FillReport EndedAt(const FillPlan& plan, std::size_t failed, const std::string& 
   report.documents = w.document + 1;
   report.elements_visited = w.elements_visited;
   report.ended_early = true;
-  report.failure = "element " + std::to_string(w.element) + " of document " +
-                   std::to_string(w.document) + ": " + DisplayText(why);
+  report.failure = ElementPlace(w.document, w.element) + DisplayText(why);
   return report;
 }
 

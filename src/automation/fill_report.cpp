@@ -2,13 +2,8 @@
 
 namespace quillorn {
 
-std::string FillReport::Summary() const {
-  std::string line = "wrote " + std::to_string(values_written) + " values and selected " +
-                     std::to_string(options_selected) + " options; visited " +
-                     std::to_string(elements_visited) + " elements in " +
-                     std::to_string(documents) + " documents";
-  if (ended_early) line += "; ended early: " + failure;
-  return line;
+std::string ElementPlace(std::size_t document, std::size_t element) {
+  return "element " + std::to_string(element) + " of document " + std::to_string(document) + ": ";
 }
 
 }  // namespace quillorn

@@ -1,4 +1,4 @@
-// What one fill of a page did, for the main window to log.
+// What one fill of a page did: the extension's answer to the main window.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +20,10 @@ struct FillReport {
   // Where and why it ended, as valid UTF-8; empty when the walk ran through.
   std::string failure;
 
-  // One line for a log: the counts, and the failure if there was one.
-  std::string Summary() const;
-
   bool operator==(const FillReport&) const = default;
 };
+
+// "element E of document D: ", how a failure names where it happened.
+std::string ElementPlace(std::size_t document, std::size_t element);
 
 }  // namespace quillorn

@@ -17,10 +17,7 @@ struct Position {
   std::size_t element = 0;
 
   std::string Describe() const {
-    if (at_element) {
-      return "element " + std::to_string(element) + " of document " + std::to_string(document) +
-             ": ";
-    }
+    if (at_element) return ElementPlace(document, element);
     if (in_document) return "document " + std::to_string(document) + ": ";
     return {};
   }

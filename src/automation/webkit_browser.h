@@ -34,9 +34,6 @@ class WebKitBrowser : public EmbeddedBrowser {
   // DocumentComplete: the top-level page has finished loading.
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
 
-  // True while a request waits to be handed to the engine.
-  bool HasPendingRequest() const { return pending_uri_.has_value(); }
-
   // Sends a message to the page's web-process extension. `on_reply` gets the
   // reply's parameters, or nullptr when the page gave no reply (it was
   // replaced, or the browser went away first).

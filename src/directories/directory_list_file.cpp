@@ -1,5 +1,6 @@
 #include "directories/directory_list_file.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ DirectoryListLoad LoadDirectoryList(const std::filesystem::path& path, Directory
     }
   }
   load.dropped = load.lines - addresses.size();
-  table.Fill(addresses.begin(), addresses.end());
+  table.Fill(std::make_move_iterator(addresses.begin()), std::make_move_iterator(addresses.end()));
   return load;
 }
 

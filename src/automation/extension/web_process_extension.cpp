@@ -137,11 +137,8 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(
     WebKitWebProcessExtension* extension) {
   using namespace quillorn;
   // The default world's window object is made anew for every document, so
-  // its signal hands over each main frame; the fill world's signal is kept
-  // too for documents it has already seen.
+  // its signal hands over each main frame.
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(OnWindowObjectCleared), nullptr);
-  g_signal_connect(FillWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
-                   nullptr);
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
 }
