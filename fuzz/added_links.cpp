@@ -15,11 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_folder.h"
-#include "app/program_state.h"
-#include "app/startup.h"
-#include "app/text_file.h"
-#include "directories/directory_navigator.h"
+#include "base/text_file.h"
+#include "directories/added_links_file.h"
+#include "directories/directory_list_view.h"
 #include "directories/directory_table.h"
 #include "temp_folder.h"
 
@@ -65,18 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t prefill = data[0] < 16 ? data[0] : DirectoryTable::kCapacity - (data[0] - 16);
   const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  const quillorn::ProgramFiles files{quillorn::fuzz::TempFolder()};
-  quillorn::fuzz::WriteTempFile("addedlinks.txt", file);
-  quillorn::ProgramState state;
+  const auto path = quillorn::fuzz::WriteTempFile("addedlinks.txt", file);
+  DirectoryTable table;
   const std::vector<std::string>& before = Prefilled();
-  state.Directories.Fill(before.begin(), before.begin() + prefill);
+  table.Fill(before.begin(), before.begin() + prefill);
   RecordingList list;
   std::ostringstream diagnostics;
-  quillorn::AppendAddedLinks(files, state, list, diagnostics);
+  quillorn::AppendAddedLinks(path, table, list, diagnostics);
 
   const std::vector<std::string> lines = quillorn::SplitLines(file);
   Check(list.entries == lines, "the list did not get every line in order");
-  const DirectoryTable& table = state.Directories;
   const size_t room = static_cast<size_t>(DirectoryTable::kCapacity - prefill);
   const size_t stored = lines.size() < room ? lines.size() : room;
   Check(table.DirectoryCount() == prefill + static_cast<int32_t>(stored),

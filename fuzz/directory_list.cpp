@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "directories/codec.h"
 #include "directories/directory_list_file.h"
 #include "directories/directory_table.h"
@@ -25,6 +25,7 @@
 
 namespace {
 
+using quillorn::DirectoryCodec;
 using quillorn::DirectoryTable;
 
 void Check(bool ok, const char* what) {
@@ -35,8 +36,7 @@ void Check(bool ok, const char* what) {
 }
 
 void CheckRoundTrip(std::string_view plain, int32_t depth) {
-  const quillorn::Cls5 codec;
-  Check(codec.Sub3(quillorn::EncodeLine(plain, depth), depth) == plain,
+  Check(DirectoryCodec::Decode(DirectoryCodec::Encode(plain, depth), depth) == plain,
         "a line does not decode to what was encoded");
 }
 
@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(load.lines == lines.size(), "the load counted another number of lines");
   Check(load.dropped == lines.size() - kept, "the load dropped another number of lines");
   Check(table.DirectoryCount() == static_cast<int32_t>(kept), "the table holds another count");
-  const quillorn::Cls5 codec;
   for (size_t i = 0; i < kept; ++i) {
     const std::string& entry = table.DirectoryUrls(static_cast<int32_t>(i + 1));
     Check(entry.size() == 7 + lines[i].size() && entry.compare(0, 7, "http://") == 0 &&
-              entry.compare(7, std::string::npos, codec.Sub3(lines[i], quillorn::ListDepth)) == 0,
+              entry.compare(7, std::string::npos,
+                            DirectoryCodec::Decode(lines[i], quillorn::ListDepth)) == 0,
           "an entry is not its line decoded behind http://");
   }
 

@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/display_text.h"
 #include "automation/fill_plan.h"
 #include "automation/fill_values.h"
+#include "base/display_text.h"
 
 namespace {
 

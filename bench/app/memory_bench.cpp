@@ -18,11 +18,11 @@
 #include <webkit/webkit.h>
 
 #include "app/main_window.h"
-#include "app/styles.h"
 #include "directories/directory_list_file.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
+#include "widgets/styles.h"
 
 namespace {
 
@@ -82,18 +82,18 @@ int RunQuillorn() {
                          "ann@shop.example", "http://shop.example/links"};
   std::ostringstream diagnostics;
   quillorn::InstallStyles();
-  quillorn::Form1 window(quillorn::ProgramFiles{folder.path()}, state, diagnostics);
+  quillorn::MainWindow window(quillorn::ProgramFiles{folder.path()}, state, diagnostics);
   int fills = 0;
   window.signal_filled().connect([&](const quillorn::FillReport&) { ++fills; });
   window.Load();
   window.present();
   Iterate([&] { return fills >= 1; });
   const long start = ResidentKiB();
-  window.List1.MakeCurrent(10);  // the first added link
+  window.directory_list().MakeCurrent(10);  // the first added link
   Iterate([&] { return fills >= 2; });
   long at25 = 0;
   for (int page = 1; page < kPages; ++page) {
-    g_signal_emit_by_name(window.Command1.gobj(), "clicked");
+    g_signal_emit_by_name(window.next_button().gobj(), "clicked");
     Iterate([&] { return fills >= 2 + page; });
     if (page + 1 == 25) at25 = ResidentKiB();
   }

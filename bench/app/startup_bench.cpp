@@ -22,8 +22,8 @@
 #include <webkit/webkit.h>
 
 #include "app/main_window.h"
-#include "app/styles.h"
 #include "support/child_process.h"
+#include "widgets/styles.h"
 
 namespace {
 
@@ -54,18 +54,18 @@ int RunQuillorn() {
       Gtk::Application::create("org.quillorn.StartupBench", Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
   const quillorn::ProgramFiles files{QUILLORN_PROGRAM_DIR};
-  std::unique_ptr<quillorn::Form1> window;
+  std::unique_ptr<quillorn::MainWindow> window;
   Finish finish{.app = app};
   std::ostringstream diagnostics;
   app->signal_activate().connect([&] {
     quillorn::InstallStyles();
-    window = std::make_unique<quillorn::Form1>(files, state, diagnostics);
+    window = std::make_unique<quillorn::MainWindow>(files, state, diagnostics);
     window->signal_map().connect([&] {
       finish.mapped = true;
       finish.Check();
     });
-    window->WebBrowser1.signal_document_complete().connect([&] {
-      finish.loaded = window->WebBrowser1.CurrentUri() == HelpUri();
+    window->browser().signal_document_complete().connect([&] {
+      finish.loaded = window->browser().CurrentUri() == HelpUri();
       finish.Check();
     });
     window->Load();

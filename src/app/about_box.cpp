@@ -8,24 +8,24 @@
 
 namespace quillorn {
 
-frmF2::frmF2(DesktopBrowser& desktop) : desktop_(desktop) {
+AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
   set_title("About Quillorn");
   set_resizable(false);
-  set_name("frmF2");
+  set_name("about-box");
   add_css_class("dialog-font");
   // Inner area 4470 x 1860 twips.
   content_.set_size_request(TwipsToPixels(4470), TwipsToPixels(1860));
   content_.set_margin(10);
   content_.set_spacing(4);
 
-  lblTitle.add_css_class("about-title");
-  lblTitle.set_xalign(0);
-  Label2.set_text("Version " QUILLORN_VERSION);
-  Label2.add_css_class("about-version");
-  Label2.set_xalign(1);
+  title_label_.add_css_class("about-title");
+  title_label_.set_xalign(0);
+  version_label_.set_text("Version " QUILLORN_VERSION);
+  version_label_.add_css_class("about-version");
+  version_label_.set_xalign(1);
 
-  Line1.set_content_height(3);
-  Line1.set_draw_func([](const Cairo::RefPtr<Cairo::Context>& cr, int width, int) {
+  rule_.set_content_height(3);
+  rule_.set_draw_func([](const Cairo::RefPtr<Cairo::Context>& cr, int width, int) {
     cr->set_line_width(1);
     cr->set_source_rgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
     cr->move_to(0, 0.5);
@@ -38,31 +38,31 @@ frmF2::frmF2(DesktopBrowser& desktop) : desktop_(desktop) {
     cr->stroke();
   });
 
-  Label1.set_text(MakerHomePage());
-  Label1.add_css_class("about-link");
-  Label1.set_xalign(0);
-  gtk_widget_set_cursor_from_name(GTK_WIDGET(Label1.gobj()), "pointer");
+  site_link_.set_text(MakerHomePage());
+  site_link_.add_css_class("about-link");
+  site_link_.set_xalign(0);
+  gtk_widget_set_cursor_from_name(GTK_WIDGET(site_link_.gobj()), "pointer");
   auto click = Gtk::GestureClick::create();
-  click->signal_released().connect([this](int, double, double) { OnLabel1Clicked(); });
-  Label1.add_controller(click);
+  click->signal_released().connect([this](int, double, double) { OnSiteLinkClicked(); });
+  site_link_.add_controller(click);
 
-  lblDisclaimer.set_text("Copyright \u00a9 2026 the Quillorn authors. All rights reserved.");
-  lblDisclaimer.set_xalign(0);
-  lblDisclaimer.set_wrap(true);
+  copyright_label_.set_text("Copyright \u00a9 2026 the Quillorn authors. All rights reserved.");
+  copyright_label_.set_xalign(0);
+  copyright_label_.set_wrap(true);
 
-  cmdOK.set_halign(Gtk::Align::END);
-  cmdOK.set_valign(Gtk::Align::END);
-  cmdOK.set_vexpand(true);
-  cmdOK.add_css_class("compact");
-  cmdOK.signal_clicked().connect([this] { close(); });
+  ok_button_.set_halign(Gtk::Align::END);
+  ok_button_.set_valign(Gtk::Align::END);
+  ok_button_.set_vexpand(true);
+  ok_button_.add_css_class("compact");
+  ok_button_.signal_clicked().connect([this] { close(); });
 
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&lblTitle, &Label2, &Line1, &Label1,
-                                                            &lblDisclaimer, &cmdOK}) {
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{
+           &title_label_, &version_label_, &rule_, &site_link_, &copyright_label_, &ok_button_}) {
     content_.append(*w);
   }
   set_child(content_);
-  set_default_widget(cmdOK);
-  cmdOK.grab_focus();
+  set_default_widget(ok_button_);
+  ok_button_.grab_focus();
 
   // "O K" is both the default and the cancel button: Enter and Escape press it.
   keys_ = Gtk::EventControllerKey::create();
@@ -78,6 +78,6 @@ frmF2::frmF2(DesktopBrowser& desktop) : desktop_(desktop) {
   add_controller(keys_);
 }
 
-void frmF2::OnLabel1Clicked() { desktop_.Open(*this, MakerHomePage()); }
+void AboutBox::OnSiteLinkClicked() { desktop_.Open(*this, MakerHomePage()); }
 
 }  // namespace quillorn

@@ -1,5 +1,5 @@
-// `frmF2`, the About box: the program's name and version, the maker's web
-// address (a click opens it in the desktop's browser) and the copyright line.
+// The About box: the program's name and version, the maker's web address (a
+// click opens it in the desktop's browser) and the copyright line.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -13,26 +13,31 @@
 
 namespace quillorn {
 
-class frmF2 : public Gtk::Window {
+class AboutBox : public Gtk::Window {
  public:
-  explicit frmF2(DesktopBrowser& desktop);
+  explicit AboutBox(DesktopBrowser& desktop);
 
-  Gtk::Label lblTitle{"Quillorn"};
-  Gtk::Label Label2;
-  Gtk::DrawingArea Line1;  // the etched rule: a grey line over a white one
-  Gtk::Label Label1;
-  Gtk::Label lblDisclaimer;
-  Gtk::Button cmdOK{"O K"};
-
-  // What a click on the web address does.
-  void OnLabel1Clicked();
+  Gtk::Label& title_label() { return title_label_; }
+  Gtk::Label& version_label() { return version_label_; }
+  Gtk::Label& site_link() { return site_link_; }
+  Gtk::Label& copyright_label() { return copyright_label_; }
+  Gtk::Button& ok_button() { return ok_button_; }
   // Enter and Escape go through this controller.
   Glib::RefPtr<Gtk::EventControllerKey> key_controller() const { return keys_; }
 
+  // What a click on the web address does.
+  void OnSiteLinkClicked();
+
  private:
   DesktopBrowser& desktop_;
+  Gtk::Label title_label_{"Quillorn"};
+  Gtk::Label version_label_;
+  Gtk::DrawingArea rule_;  // the etched rule: a grey line over a white one
+  Gtk::Label site_link_;
+  Gtk::Label copyright_label_;
+  Gtk::Button ok_button_{"O K"};
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
-  Gtk::Box content_{Gtk::Orientation::VERTICAL};
+  Gtk::Box content_{Gtk::Orientation::VERTICAL};  // after its children: it goes first
 };
 
 }  // namespace quillorn

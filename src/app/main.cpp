@@ -8,9 +8,10 @@
 #include <gtkmm/application.h>
 
 #include "app/main_window.h"
-#include "app/program_folder.h"
+#include "app/program_icon.h"
 #include "app/program_state.h"
-#include "app/styles.h"
+#include "base/program_folder.h"
+#include "widgets/styles.h"
 
 int main() {
   // A full disk or a file-size limit must fail a write, not end the program.
@@ -19,12 +20,12 @@ int main() {
   auto app = Gtk::Application::create("org.quillorn.Quillorn", Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
   const quillorn::ProgramFiles files{quillorn::RunningProgramFolder()};
-  std::unique_ptr<quillorn::Form1> window;
+  std::unique_ptr<quillorn::MainWindow> window;
 
   app->signal_activate().connect([&] {
     quillorn::InstallStyles();
-    quillorn::InstallIcons(files.folder.string());
-    window = std::make_unique<quillorn::Form1>(files, state, std::cerr);
+    quillorn::InstallProgramIcon(files.folder);
+    window = std::make_unique<quillorn::MainWindow>(files, state, std::cerr);
     window->Load();
     window->signal_hide().connect([&] { app->quit(); });  // "Exit" or the close box
     app->add_window(*window);

@@ -1,5 +1,5 @@
-// `Form1`, the main window: the embedded browser, the directory list, the
-// progress bar and the buttons "Next" and "Add Links", under a menu bar.
+// The main window: the embedded browser, the directory list, the progress bar
+// and the buttons "Next" and "Add Links", under a menu bar.
 #pragma once
 
 #include <memory>
@@ -13,57 +13,62 @@
 
 #include "app/control_area.h"
 #include "app/desktop_browser.h"
-#include "app/program_folder.h"
 #include "app/program_state.h"
 #include "app/progress_model.h"
 #include "automation/fill_report.h"
 #include "automation/webkit_browser.h"
+#include "base/program_folder.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
 
 namespace quillorn {
 
-class Form1 : public Gtk::ApplicationWindow {
+class MainWindow : public Gtk::ApplicationWindow {
  public:
-  Form1(const ProgramFiles& files, ProgramState& state, std::ostream& diagnostics,
-        DesktopBrowser& desktop = SystemDesktopBrowser());
-  ~Form1() override;
+  MainWindow(const ProgramFiles& files, ProgramState& state, std::ostream& diagnostics,
+             DesktopBrowser& desktop = SystemDesktopBrowser());
+  ~MainWindow() override;
 
   // The window's load step: start-up. Runs once, before the window is shown.
   void Load();
 
-  WebKitBrowser WebBrowser1;
-  DirectoryListBox List1;
-  Gtk::Button Command1{"Next"};
-  Gtk::ProgressBar ProgressBar1;
-  Gtk::Button Command2{"Add Links"};
-
-  // Menu items.
-  void mnuFileExit_Click();
-  void mnuConDetail_Click();
-  void mnuHelpOnline_Click();
-  void mnuHelpWeb_Click();
-  void mnuRunAbout_Click();
+  WebKitBrowser& browser() { return browser_; }
+  DirectoryListBox& directory_list() { return directory_list_; }
+  Gtk::Button& next_button() { return next_button_; }
+  Gtk::ProgressBar& progress_bar() { return progress_bar_; }
+  Gtk::Button& add_links_button() { return add_links_button_; }
+  const ControlArea& control_area() const { return *area_; }
 
   // "Add Links": the dialog, then the list rebuilt however it closed.
-  void Command2_Click();
-  // ProgressChange of the browser.
+  void OnAddLinksClicked();
+  // The browser's load progress, in percent of `progress_max`.
   void OnProgressChange(int32_t progress, int32_t progress_max);
 
-  // DocumentComplete: fills the page that has loaded from the active profile.
+  // Runs when a page has finished loading: fills it from the active profile.
   void FillFormFields();
   // Runs with the extension's report after each fill (for tests).
   sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
 
-  const ControlArea& control_area() const { return *area_; }
-
  private:
   void BuildMenus();
+  // The menu items: "Exit", "Select...", "Online Help", "Home Page", "About".
+  void OnExit();
+  void OnSelectProfile();
+  void OnOnlineHelp();
+  void OnHomePage();
+  void OnAbout();
 
   const ProgramFiles files_;
   ProgramState& state_;
   std::ostream& diagnostics_;
   DesktopBrowser& desktop_;
+
+  WebKitBrowser browser_;
+  DirectoryListBox directory_list_;
+  Gtk::Button next_button_{"Next"};
+  Gtk::ProgressBar progress_bar_;
+  Gtk::Button add_links_button_{"Add Links"};
+
   DirectoryNavigator navigator_;
   ProgressModel progress_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;

@@ -1,35 +1,11 @@
 #include "app/startup.h"
 
-#include <string>
-
-#include "app/text_file.h"
+#include "directories/added_links_file.h"
 #include "directories/directory_list_file.h"
+#include "directories/directory_navigator.h"
 #include "profiles/profile_mode.h"
 
 namespace quillorn {
-
-void AppendAddedLinks(const ProgramFiles& files, ProgramState& state, DirectoryListView& list,
-                      std::ostream& diagnostics) {
-  LineReader reader;
-  if (!reader.Open(files.AddedLinks())) {
-    diagnostics << "quillorn: cannot read " << files.AddedLinks().string()
-                << "; no added links are listed\n";
-    return;
-  }
-  size_t overflow = 0;
-  std::string line;
-  while (reader.Next(line)) {
-    list.Append(line);
-    if (!state.Directories.Append(line)) ++overflow;
-  }
-  if (reader.Failed()) {
-    diagnostics << "quillorn: reading " << files.AddedLinks().string() << " failed part-way\n";
-  }
-  if (overflow > 0) {
-    diagnostics << "quillorn: the directory table is full (" << DirectoryTable::kCapacity
-                << " addresses); " << overflow << " added links are listed but cannot be opened\n";
-  }
-}
 
 void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser& browser,
                 DirectoryListView& list, std::ostream& diagnostics) {
@@ -48,7 +24,7 @@ void RunStartup(const ProgramFiles& files, ProgramState& state, EmbeddedBrowser&
                 << " are left out\n";
   }
 
-  AppendAddedLinks(files, state, list, diagnostics);
+  AppendAddedLinks(files.AddedLinks(), state.Directories, list, diagnostics);
 
   // Entry 0's selection above stopped the help page's load and asked for a
   // blank page, before the table could name entry 0's directory: ask for the

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/display_text.h"
+#include "base/display_text.h"
 
 namespace quillorn {
 namespace {

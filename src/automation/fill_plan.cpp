@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/display_text.h"
 #include "automation/form_filler.h"
+#include "base/display_text.h"
 
 namespace quillorn {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/display_text.h"
 #include "automation/fill_rules.h"
 #include "automation/fill_text.h"
+#include "base/display_text.h"
 
 namespace quillorn {
 namespace {

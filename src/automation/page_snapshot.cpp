@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/display_text.h"
+#include "base/display_text.h"
 
 namespace quillorn {
 namespace {

@@ -87,7 +87,7 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(files), nullptr));
   g_object_ref_sink(view_);
   widget_ = Glib::wrap(GTK_WIDGET(view_));
-  widget_->set_name("WebBrowser1");
+  widget_->set_name("browser");
 
   g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);

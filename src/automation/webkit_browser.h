@@ -11,8 +11,8 @@
 #include <sigc++/signal.h>
 #include <webkit/webkit.h>
 
-#include "app/program_folder.h"
 #include "automation/embedded_browser.h"
+#include "base/program_folder.h"
 
 namespace quillorn {
 

@@ -1,48 +1,49 @@
 #include "directories/add_links_dialog.h"
 
-#include "app/accessible_label.h"
-#include "app/display_text.h"
-#include "app/modal.h"
+#include "base/display_text.h"
 #include "directories/added_links_file.h"
+#include "widgets/accessible_label.h"
+#include "widgets/modal.h"
 
 namespace quillorn {
 
-Form3::Form3(std::filesystem::path added_links_file) : file_(std::move(added_links_file)) {
+AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
+    : file_(std::move(added_links_file)) {
   set_title("Add Links");
-  set_name("Form3");
+  set_name("add-links-dialog");
   set_resizable(false);
   add_css_class("dialog-font");
   layout_.set_size_request(351, 272);
 
-  Label1.set_size_request(313, 17);
-  Label1.set_xalign(0);
-  Text1.set_wrap_mode(Gtk::WrapMode::NONE);
-  Text1.set_monospace(false);
-  Text1.get_buffer()->set_text("http://\n");
-  SetAccessibleLabel(Text1, "Links");
+  prompt_label_.set_size_request(313, 17);
+  prompt_label_.set_xalign(0);
+  links_view_.set_wrap_mode(Gtk::WrapMode::NONE);
+  links_view_.set_monospace(false);
+  links_view_.get_buffer()->set_text("http://\n");
+  SetAccessibleLabel(links_view_, "Links");
   scroller_.set_policy(Gtk::PolicyType::ALWAYS, Gtk::PolicyType::ALWAYS);
   scroller_.set_has_frame(true);
-  scroller_.set_child(Text1);
+  scroller_.set_child(links_view_);
   scroller_.set_size_request(333, 189);
-  for (Gtk::Button* b : {&Command1, &Command2}) {
+  for (Gtk::Button* b : {&ok_button_, &cancel_button_}) {
     b->set_size_request(81, 21);
     b->add_css_class("compact");
   }
 
   // Tab order: the text box, "OK", "Cancel". Enter in the box starts a line.
-  layout_.put(Label1, 8, 12);
+  layout_.put(prompt_label_, 8, 12);
   layout_.put(scroller_, 8, 36);
-  layout_.put(Command1, 76, 240);
-  layout_.put(Command2, 196, 240);
+  layout_.put(ok_button_, 76, 240);
+  layout_.put(cancel_button_, 196, 240);
   set_child(layout_);
 
-  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::OnOk));
-  Command2.signal_clicked().connect([this] { close(); });
-  Text1.grab_focus();
+  ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &AddLinksDialog::OnOk));
+  cancel_button_.signal_clicked().connect([this] { close(); });
+  links_view_.grab_focus();
 }
 
-void Form3::OnOk() {
-  auto buffer = Text1.get_buffer();
+void AddLinksDialog::OnOk() {
+  auto buffer = links_view_.get_buffer();
   const std::string typed = buffer->get_text(buffer->begin(), buffer->end(), true);
   std::string error;
   if (!AppendTypedLinks(file_, typed, &error)) {

@@ -1,10 +1,9 @@
-// `Form3`, "Add Links": the user types addresses, one per line; "OK" appends
-// them to "addedlinks.txt".
+// "Add Links": the user types addresses, one per line; "OK" appends them to
+// "addedlinks.txt".
 #pragma once
 
 #include <filesystem>
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
@@ -14,14 +13,14 @@
 
 namespace quillorn {
 
-class Form3 : public Gtk::Window {
+class AddLinksDialog : public Gtk::Window {
  public:
-  explicit Form3(std::filesystem::path added_links_file);
+  explicit AddLinksDialog(std::filesystem::path added_links_file);
 
-  Gtk::Label Label1{"Add links in the field, 1 link/1 line. \"http://\" is needed."};
-  Gtk::TextView Text1;
-  Gtk::Button Command1{"OK"};
-  Gtk::Button Command2{"Cancel"};
+  Gtk::Label& prompt_label() { return prompt_label_; }
+  Gtk::TextView& links_view() { return links_view_; }
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
 
   // "OK": appends the text and closes; on failure says why and stays open
   // with the text as typed.
@@ -29,8 +28,12 @@ class Form3 : public Gtk::Window {
 
  private:
   std::filesystem::path file_;
-  Gtk::Fixed layout_;
+  Gtk::Label prompt_label_{"Add links in the field, 1 link/1 line. \"http://\" is needed."};
+  Gtk::TextView links_view_;
   Gtk::ScrolledWindow scroller_;
+  Gtk::Button ok_button_{"OK"};
+  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Fixed layout_;
 };
 
 }  // namespace quillorn

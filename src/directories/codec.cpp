@@ -10,18 +10,18 @@ int32_t EffectiveDepth(int32_t depth) {
 }
 }  // namespace
 
-std::string Cls5::Sub3(std::string_view Data, int32_t Depth) const {
-  const int32_t d = EffectiveDepth(Depth);
-  std::string result(Data.size(), '\0');
-  for (size_t i = 0; i < Data.size(); ++i) {
-    int32_t r = static_cast<unsigned char>(Data[i]) - d;
+std::string DirectoryCodec::Decode(std::string_view data, int32_t depth) {
+  const int32_t d = EffectiveDepth(depth);
+  std::string result(data.size(), '\0');
+  for (size_t i = 0; i < data.size(); ++i) {
+    int32_t r = static_cast<unsigned char>(data[i]) - d;
     if (r < 0) r += 255;
     result[i] = static_cast<char>(static_cast<unsigned char>(r));
   }
   return result;
 }
 
-std::string EncodeLine(std::string_view plain, int32_t depth) {
+std::string DirectoryCodec::Encode(std::string_view plain, int32_t depth) {
   const int32_t d = EffectiveDepth(depth);
   std::string result(plain.size(), '\0');
   for (size_t i = 0; i < plain.size(); ++i) {

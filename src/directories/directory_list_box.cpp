@@ -3,13 +3,13 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
 
-#include "app/accessible_label.h"
-#include "app/display_text.h"
+#include "base/display_text.h"
+#include "widgets/accessible_label.h"
 
 namespace quillorn {
 
 DirectoryListBox::DirectoryListBox() {
-  set_name("List1");
+  set_name("directory-list");
   add_css_class("directory-list");
   set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
   set_has_frame(true);

@@ -1,4 +1,4 @@
-// `List1` of the main window: the directory labels, in the order added.
+// The main window's list of directories: the labels, in the order added.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@
 #include <gtkmm/listbox.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include "directories/directory_navigator.h"
+#include "directories/directory_list_view.h"
 
 namespace quillorn {
 

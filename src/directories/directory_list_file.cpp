@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "directories/codec.h"
 
 namespace quillorn {
@@ -15,13 +15,12 @@ DirectoryListLoad LoadDirectoryList(const std::filesystem::path& path, Directory
   if (!reader.Open(path)) return load;
   load.opened = true;
 
-  const Cls5 codec;
   std::vector<std::string> addresses;
   std::string line;
   while (reader.Next(line)) {
     ++load.lines;
     if (addresses.size() < DirectoryTable::kCapacity) {
-      addresses.push_back("http://" + codec.Sub3(line, ListDepth));
+      addresses.push_back("http://" + DirectoryCodec::Decode(line, ListDepth));
     }
   }
   load.dropped = load.lines - addresses.size();
@@ -45,7 +44,7 @@ std::optional<std::string> EncodeDirectoryList(const std::vector<std::string>& a
       return std::nullopt;
     };
     if (address.substr(0, kPrefix.size()) != kPrefix) return fail("does not begin with http://");
-    std::string encoded = EncodeLine(address.substr(kPrefix.size()), ListDepth);
+    std::string encoded = DirectoryCodec::Encode(address.substr(kPrefix.size()), ListDepth);
     if (encoded.find_first_of("\r\n") != std::string::npos) {
       return fail("a byte would encode to CR or LF");
     }

@@ -1,32 +1,15 @@
-// Choosing a directory: the main window's list of labels, the label lookup
-// and "Next", over an abstract list so that the rules run without widgets.
+// Choosing a directory: the built-in labels, the label lookup and "Next",
+// over an abstract list so that the rules run without widgets.
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
-#include "app/program_state.h"
 #include "automation/embedded_browser.h"
+#include "directories/directory_list_view.h"
+#include "directories/directory_state.h"
 
 namespace quillorn {
-
-// The main window's list `List1`: entries in the order they were added.
-class DirectoryListView {
- public:
-  virtual ~DirectoryListView() = default;
-  virtual int Count() const = 0;
-  virtual std::string Text(int index) const = 0;
-  // The current entry's index, or -1 when no entry is current.
-  virtual int Current() const = 0;
-  virtual void Append(const std::string& label) = 0;
-  // Removes every entry; afterwards no entry is current.
-  virtual void Clear() = 0;
-  // Makes entry `index` current. Like a user's click, this raises the
-  // selection event, which runs DirectoryNavigator::OnSelected before it
-  // returns.
-  virtual void MakeCurrent(int index) = 0;
-};
 
 // The ten built-in labels: host-name fragments of ten directories in "dir.txt".
 inline constexpr std::array<std::string_view, 10> kBuiltInLabels = {
@@ -38,7 +21,7 @@ void AddBuiltInLabels(DirectoryListView& list);
 
 class DirectoryNavigator {
  public:
-  DirectoryNavigator(ProgramState& state, DirectoryListView& list, EmbeddedBrowser& browser)
+  DirectoryNavigator(DirectoryState& state, DirectoryListView& list, EmbeddedBrowser& browser)
       : state_(state), list_(list), browser_(browser) {}
 
   // The list's selection handler: raised by clicks, by the keyboard, by a
@@ -53,7 +36,7 @@ class DirectoryNavigator {
   void Next();
 
  private:
-  ProgramState& state_;
+  DirectoryState& state_;
   DirectoryListView& list_;
   EmbeddedBrowser& browser_;
 };

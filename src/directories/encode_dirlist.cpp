@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "directories/directory_list_file.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,9 @@
-// `Form4`, "Information": the user types a new profile or changes one. Its
-// "OK" writes the profile's file and brings the list dialog's `List1` up to
-// date; "Cancel" and the close box write nothing.
+// "Information": the user types a new profile or changes one. Its "OK" writes
+// the profile's file and brings the list dialog's list up to date; "Cancel"
+// and the close box write nothing.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,35 +15,28 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
-#include "app/program_folder.h"
-#include "app/program_state.h"
 #include "profiles/profile_list_box.h"
+#include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
 
 namespace quillorn {
 
-class Form4 : public Gtk::Window {
+class ProfileEditorDialog : public Gtk::Window {
  public:
-  // `list` is the list dialog's `List1`, which "OK" changes; it must outlive
+  // `list` is the list dialog's list, which "OK" changes; it must outlive
   // this dialog. Opens with the default texts.
-  Form4(const ProgramFiles& files, ProgramState& state, ProfileListBox& list);
+  ProfileEditorDialog(std::filesystem::path profile_folder, ProfileState& state,
+                      ProfileListBox& list);
 
-  Gtk::Button Command1{"OK"};
-  Gtk::Button Command2{"Cancel"};
-  Gtk::Label Label1{"Title"};
-  Gtk::Entry Text1;
-  Gtk::Label Label2{"URL"};
-  Gtk::Entry Text2;
-  Gtk::Label Label3{"Description"};
-  Gtk::TextView Text3;
-  Gtk::Label Label4{"Keywords"};
-  Gtk::TextView Text4;
-  Gtk::Label Label5{"Your Name"};
-  Gtk::Entry Text5;
-  Gtk::Label Label6{"Your Email"};
-  Gtk::Entry Text6;
-  Gtk::Label Label7{"Reciprocal Link URL"};
-  Gtk::Entry Text7;
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
+  Gtk::Entry& title_entry() { return title_entry_; }
+  Gtk::Entry& url_entry() { return url_entry_; }
+  Gtk::TextView& description_view() { return description_view_; }
+  Gtk::TextView& keywords_view() { return keywords_view_; }
+  Gtk::Entry& owner_name_entry() { return owner_name_entry_; }
+  Gtk::Entry& owner_email_entry() { return owner_email_entry_; }
+  Gtk::Entry& reciprocal_url_entry() { return reciprocal_url_entry_; }
 
   // Box k (0 to 6, field order) set from a field value; the multi-line boxes
   // take its CR LF line breaks as their own.
@@ -50,23 +44,40 @@ class Form4 : public Gtk::Window {
   // The seven boxes as a profile; multi-line boxes give CR LF line breaks.
   SiteProfile Typed() const;
 
-  // "OK": writes the profile and updates `List1` (adding, or replacing the
+  // "OK": writes the profile and updates the list (adding, or replacing the
   // profile being edited), then closes. When a write fails it says why and
   // stays open with the input as typed.
-  void Command1_Click();
+  void OnOk();
   // "Cancel": closes; nothing is written.
-  void Command2_Click();
+  void OnCancel();
 
  private:
-  // Writes `profile`; on failure shows why over this dialog and gives false.
-  bool Save(const SiteProfile& profile);
+  // Shows why `profile` could not be saved, over this dialog.
+  void ShowSaveError(const SiteProfile& profile, const std::string& reason);
 
-  const ProgramFiles files_;
-  ProgramState& state_;
+  const std::filesystem::path folder_;
+  ProfileState& state_;
   ProfileListBox& list_;
+
+  Gtk::Button ok_button_{"OK"};
+  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Label title_label_{"Title"};
+  Gtk::Entry title_entry_;
+  Gtk::Label url_label_{"URL"};
+  Gtk::Entry url_entry_;
+  Gtk::Label description_label_{"Description"};
+  Gtk::TextView description_view_;
+  Gtk::ScrolledWindow description_scroller_;
+  Gtk::Label keywords_label_{"Keywords"};
+  Gtk::TextView keywords_view_;
+  Gtk::ScrolledWindow keywords_scroller_;
+  Gtk::Label owner_name_label_{"Your Name"};
+  Gtk::Entry owner_name_entry_;
+  Gtk::Label owner_email_label_{"Your Email"};
+  Gtk::Entry owner_email_entry_;
+  Gtk::Label reciprocal_url_label_{"Reciprocal Link URL"};
+  Gtk::Entry reciprocal_url_entry_;
   Gtk::Fixed layout_;
-  Gtk::ScrolledWindow scroller3_;
-  Gtk::ScrolledWindow scroller4_;
 };
 
 }  // namespace quillorn

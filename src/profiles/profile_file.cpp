@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "profiles/profile_name.h"
 
 namespace quillorn {

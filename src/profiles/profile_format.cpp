@@ -1,6 +1,6 @@
 #include "profiles/profile_format.h"
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 
 namespace quillorn {
 

@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <algorithm>
 
-#include "app/display_text.h"
+#include "base/display_text.h"
 
 namespace quillorn {
 

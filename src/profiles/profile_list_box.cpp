@@ -4,13 +4,13 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/label.h>
 
-#include "app/accessible_label.h"
-#include "app/display_text.h"
+#include "base/display_text.h"
+#include "widgets/accessible_label.h"
 
 namespace quillorn {
 
 ProfileListBox::ProfileListBox() {
-  set_name("List1");
+  set_name("profile-list");
   add_css_class("profile-list");
   set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   set_has_frame(true);

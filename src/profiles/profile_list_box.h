@@ -1,4 +1,4 @@
-// `List1` of the profile list dialog: the profile names, sorted with letter
+// The profile list dialog's list: the profile names, sorted with letter
 // case ignored, one entry selected at most. The profile editor's OK changes
 // it too.
 #pragma once

@@ -3,41 +3,42 @@
 #include <memory>
 #include <string>
 
-#include "app/modal.h"
-#include "app/styles.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
 #include "profiles/profile_store.h"
 #include "profiles/profile_unwrap.h"
+#include "widgets/modal.h"
+#include "widgets/styles.h"
 
 namespace quillorn {
 
-Form2::Form2(const ProgramFiles& files, ProgramState& state) : files_(files), state_(state) {
+ProfileListDialog::ProfileListDialog(std::filesystem::path profile_folder, ProfileState& state)
+    : folder_(std::move(profile_folder)), state_(state) {
   InstallStyles();
   set_title("URLs");
-  set_name("Form2");
+  set_name("profile-list-dialog");
   set_resizable(false);
   add_css_class("dialog-font");
   add_css_class("profile-dialog");
   layout_.set_size_request(320, 288);
 
-  List1.set_size_request(293, 212);
-  Label1.set_size_request(157, 13);
-  Label1.set_xalign(0);
+  profile_list_.set_size_request(293, 212);
+  prompt_label_.set_size_request(157, 13);
+  prompt_label_.set_xalign(0);
   struct Place {
     Gtk::Button* button;
     int left, width;
   };
-  const Place buttons[] = {{&Command1, 12, 49},
-                           {&Command2, 72, 53},
-                           {&Command3, 136, 49},
-                           {&Command4, 196, 53},
-                           {&Command5, 260, 49}};
+  const Place buttons[] = {{&add_button_, 12, 49},
+                           {&edit_button_, 72, 53},
+                           {&delete_button_, 136, 49},
+                           {&ok_button_, 196, 53},
+                           {&cancel_button_, 260, 49}};
 
   // Children in tab order: the list, its label, then the buttons.
-  layout_.put(List1, 12, 28);
-  layout_.put(Label1, 12, 8);
+  layout_.put(profile_list_, 12, 28);
+  layout_.put(prompt_label_, 12, 8);
   for (const Place& p : buttons) {
     p.button->set_size_request(p.width, 21);
     p.button->add_css_class("compact");
@@ -45,37 +46,37 @@ Form2::Form2(const ProgramFiles& files, ProgramState& state) : files_(files), st
   }
   set_child(layout_);
 
-  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command1_Click));
-  Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command2_Click));
-  Command3.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command3_Click));
-  Command4.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command4_Click));
-  Command5.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command5_Click));
+  add_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnAdd));
+  edit_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnEdit));
+  delete_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnDelete));
+  ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnOk));
+  cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnCancel));
 
-  Form_Load();
-  Gtk::ListBoxRow* selected = List1.list_box().get_selected_row();
+  LoadProfiles();
+  Gtk::ListBoxRow* selected = profile_list_.list_box().get_selected_row();
   if (selected != nullptr) {
     selected->grab_focus();
   } else {
-    List1.list_box().grab_focus();
+    profile_list_.list_box().grab_focus();
   }
 }
 
-void Form2::Form_Load() {
-  for (const std::string& name : ListProfileNames(files_.ProfileFolder())) List1.Add(name);
-  List1.Select(List1.Preselected(state_.ActiveProfile.Title));
+void ProfileListDialog::LoadProfiles() {
+  for (const std::string& name : ListProfileNames(folder_)) profile_list_.Add(name);
+  profile_list_.Select(profile_list_.Preselected(state_.ActiveProfile.Title));
 }
 
-void Form2::Command1_Click() {
+void ProfileListDialog::OnAdd() {
   state_.ProfileMode = profile_mode::kAdd;
-  ShowModal(std::make_unique<Form4>(files_, state_, List1), *this);
+  ShowModal(std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_), *this);
 }
 
-void Form2::Command2_Click() {
+void ProfileListDialog::OnEdit() {
   state_.ProfileMode = profile_mode::kEdit;
-  const int selected = List1.Selected();
+  const int selected = profile_list_.Selected();
   if (selected < 0) return;  // the list is empty (or nothing is selected)
-  const RawProfileValues raw = ReadProfileFile(files_.ProfileFolder(), List1.Text(selected));
-  auto editor = std::make_unique<Form4>(files_, state_, List1);
+  const RawProfileValues raw = ReadProfileFile(folder_, profile_list_.Text(selected));
+  auto editor = std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_);
   // A missing or too short value leaves the box at its default.
   for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
     std::string value;
@@ -84,25 +85,24 @@ void Form2::Command2_Click() {
   ShowModal(std::move(editor), *this);
 }
 
-void Form2::Command3_Click() {
-  const int selected = List1.Selected();
+void ProfileListDialog::OnDelete() {
+  const int selected = profile_list_.Selected();
   if (selected < 0) return;  // the list is empty (or nothing is selected)
   // A file that is already gone still loses its entry.
-  DeleteProfileFile(files_.ProfileFolder(), List1.Text(selected));
-  List1.Remove(selected);
-  List1.Select(SelectionAfterRemoval(selected, List1.Count()));
+  DeleteProfileFile(folder_, profile_list_.Text(selected));
+  profile_list_.Remove(selected);
+  profile_list_.Select(SelectionAfterRemoval(selected, profile_list_.Count()));
 }
 
-void Form2::Command4_Click() {
+void ProfileListDialog::OnOk() {
   state_.ProfileMode = profile_mode::kEdit;
-  const int selected = List1.Selected();
+  const int selected = profile_list_.Selected();
   if (selected >= 0) {
-    ApplyRawValues(ReadProfileFile(files_.ProfileFolder(), List1.Text(selected)),
-                   state_.ActiveProfile);
+    ApplyRawValues(ReadProfileFile(folder_, profile_list_.Text(selected)), state_.ActiveProfile);
   }
   close();
 }
 
-void Form2::Command5_Click() { close(); }
+void ProfileListDialog::OnCancel() { close(); }
 
 }  // namespace quillorn

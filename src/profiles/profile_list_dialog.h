@@ -1,47 +1,57 @@
-// `Form2`, "URLs": the user picks the active profile, and adds, edits and
-// deletes profiles.
+// "URLs": the user picks the active profile, and adds, edits and deletes
+// profiles.
 #pragma once
+
+#include <filesystem>
 
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
-#include "app/program_folder.h"
-#include "app/program_state.h"
 #include "profiles/profile_list_box.h"
+#include "profiles/profile_state.h"
 
 namespace quillorn {
 
-class Form2 : public Gtk::Window {
+class ProfileListDialog : public Gtk::Window {
  public:
-  // Runs the dialog's load step: the list is built from the profile folder.
-  Form2(const ProgramFiles& files, ProgramState& state);
+  // Lists the profiles of `profile_folder` and selects the active one.
+  ProfileListDialog(std::filesystem::path profile_folder, ProfileState& state);
 
-  ProfileListBox List1;
-  Gtk::Label Label1{"Select An Item"};
-  Gtk::Button Command1{"Add..."};
-  Gtk::Button Command2{"Edit..."};
-  Gtk::Button Command3{"Delete"};
-  Gtk::Button Command4{"OK"};
-  Gtk::Button Command5{"Cancel"};
+  ProfileListBox& profile_list() { return profile_list_; }
+  Gtk::Label& prompt_label() { return prompt_label_; }
+  Gtk::Button& add_button() { return add_button_; }
+  Gtk::Button& edit_button() { return edit_button_; }
+  Gtk::Button& delete_button() { return delete_button_; }
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
 
-  // Load: lists the profiles and selects the one holding the active title.
-  void Form_Load();
   // "Add...": the editor, empty, adding a profile.
-  void Command1_Click();
+  void OnAdd();
   // "Edit...": the editor, filled from the selected profile's file.
-  void Command2_Click();
+  void OnEdit();
   // "Delete": the selected profile's file and entry, without asking.
-  void Command3_Click();
+  void OnDelete();
   // "OK": the selected profile becomes the active profile; closes.
-  void Command4_Click();
+  void OnOk();
   // "Cancel": closes, changing nothing.
-  void Command5_Click();
+  void OnCancel();
 
  private:
-  const ProgramFiles files_;
-  ProgramState& state_;
+  // Lists the profiles and selects the one holding the active title.
+  void LoadProfiles();
+
+  const std::filesystem::path folder_;
+  ProfileState& state_;
+
+  ProfileListBox profile_list_;
+  Gtk::Label prompt_label_{"Select An Item"};
+  Gtk::Button add_button_{"Add..."};
+  Gtk::Button edit_button_{"Edit..."};
+  Gtk::Button delete_button_{"Delete"};
+  Gtk::Button ok_button_{"OK"};
+  Gtk::Button cancel_button_{"Cancel"};
   Gtk::Fixed layout_;
 };
 

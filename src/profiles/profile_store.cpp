@@ -40,4 +40,16 @@ ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::st
   return {true, {}};
 }
 
+ProfileFileResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
+                                 const SiteProfile& profile) {
+  ProfileFileResult written = WriteProfileFile(folder, profile);
+  if (!written) return written;
+  // When the title still names the edited profile's file, that file already
+  // holds the new values: deleting it could only lose it.
+  if (ProfileFilePath(folder, edited) != ProfileFilePath(folder, profile.Title)) {
+    DeleteProfileFile(folder, edited);
+  }
+  return written;
+}
+
 }  // namespace quillorn

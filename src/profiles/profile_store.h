@@ -26,4 +26,11 @@ std::vector<std::string> ListProfileNames(const std::filesystem::path& folder);
 // a pattern, and a folder of that name is left alone.
 ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::string_view name);
 
+// What the profile editor's OK does to the profile `edited`: writes `profile`
+// under its own title, and only once that has succeeded removes the file of
+// `edited` if it is another file. A failed write changes no file; the result
+// is the write's.
+ProfileFileResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
+                                 const SiteProfile& profile);
+
 }  // namespace quillorn

@@ -28,7 +28,7 @@ class HostileFilesTest : public ::testing::Test {
     WriteFile(testing::TestProgramFiles().DirectoryList(), dir_txt);
     WriteFile(testing::TestProgramFiles().AddedLinks(), added_links);
     const auto start = std::chrono::steady_clock::now();
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
     window->Load();
     window->present();
     EXPECT_TRUE(WaitUntil([&] { return window->get_mapped(); }));
@@ -41,7 +41,7 @@ class HostileFilesTest : public ::testing::Test {
   }
   ProgramState state;
   std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(HostileFilesTest, BinaryDirectoryListWithNulBytes) {
@@ -50,7 +50,7 @@ TEST_F(HostileFilesTest, BinaryDirectoryListWithNulBytes) {
   binary += std::string("\0\0\0\r\n\0", 6);
   Start(binary, "");
   EXPECT_GT(state.Directories.DirectoryCount(), 0);
-  EXPECT_EQ(window->List1.Count(), 10);
+  EXPECT_EQ(window->directory_list().Count(), 10);
   EXPECT_TRUE(testing::Responsive());
 }
 
@@ -58,12 +58,14 @@ TEST_F(HostileFilesTest, HugeLinesAndManyLines) {
   const std::string huge_line(10 * 1024 * 1024, 'a');
   std::string many;
   for (int i = 0; i < 10000; ++i)
-    many += EncodeLine("host" + std::to_string(i) + ".example", ListDepth) + "\r\n";
-  Start(EncodeLine(huge_line, ListDepth) + "\r\n" + many, "http://" + huge_line + "\r\n");
+    many += DirectoryCodec::Encode("host" + std::to_string(i) + ".example", ListDepth) + "\r\n";
+  Start(DirectoryCodec::Encode(huge_line, ListDepth) + "\r\n" + many,
+        "http://" + huge_line + "\r\n");
   EXPECT_EQ(state.Directories.DirectoryCount(), 3000);  // the rest is left out and reported
   EXPECT_NE(diagnostics.str().find("left out"), std::string::npos);
-  ASSERT_EQ(window->List1.Count(), 11);
-  EXPECT_EQ(window->List1.Text(10).size(), huge_line.size() + 7);  // the bytes stay whole
+  ASSERT_EQ(window->directory_list().Count(), 11);
+  EXPECT_EQ(window->directory_list().Text(10).size(),
+            huge_line.size() + 7);  // the bytes stay whole
   EXPECT_TRUE(testing::Responsive());
 }
 
@@ -71,7 +73,7 @@ TEST_F(HostileFilesTest, TenThousandAddedLinks) {
   std::string links;
   for (int i = 0; i < 10000; ++i) links += "http://link" + std::to_string(i) + ".example/\r\n";
   const double seconds = Start("", links);
-  EXPECT_EQ(window->List1.Count(), 10010);
+  EXPECT_EQ(window->directory_list().Count(), 10010);
   EXPECT_EQ(state.Directories.DirectoryCount(), 3000);
   EXPECT_TRUE(testing::Responsive());
   RecordProperty("start_seconds", std::to_string(seconds));
@@ -79,8 +81,9 @@ TEST_F(HostileFilesTest, TenThousandAddedLinks) {
 
 TEST_F(HostileFilesTest, BareCarriageReturnsMakeOneLine) {
   Start("", "http://a.example\rhttp://b.example\rhttp://c.example\r");
-  ASSERT_EQ(window->List1.Count(), 11);
-  EXPECT_EQ(window->List1.Text(10), "http://a.example\rhttp://b.example\rhttp://c.example\r");
+  ASSERT_EQ(window->directory_list().Count(), 11);
+  EXPECT_EQ(window->directory_list().Text(10),
+            "http://a.example\rhttp://b.example\rhttp://c.example\r");
   EXPECT_TRUE(testing::Responsive());
 }
 
@@ -89,9 +92,9 @@ TEST_F(HostileFilesTest, BytesThatAreNotUtf8AreShownMadeValidAndOpenedAsTheyAre)
   server.Serve("/caf%E9", "<title>cafe</title><input name='title'>");
   const std::string latin1 = server.Url("/caf\xe9");
   Start("", latin1 + "\r\n");
-  ASSERT_EQ(window->List1.Count(), 11);
-  EXPECT_EQ(window->List1.Text(10), latin1);  // the bytes as read
-  window->List1.MakeCurrent(10);
+  ASSERT_EQ(window->directory_list().Count(), 11);
+  EXPECT_EQ(window->directory_list().Text(10), latin1);  // the bytes as read
+  window->directory_list().MakeCurrent(10);
   EXPECT_TRUE(WaitUntil([&] { return server.Hits("/caf%E9") == 1; }));
 }
 

@@ -29,38 +29,39 @@ class MainWindowTest : public ::testing::Test {
                                  server.Url("/jasminedirectory/submit")},
                                 "http://127.0.0.1:" + std::to_string(server.port()) + "/mine\r\n");
     server.Serve("/mine", Page("mine"));
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
     window->Load();
     window->present();
   }
   void TearDown() override { window.reset(); }
 
   bool Shows(const std::string& uri) {
-    WebKitWebView* view = window->WebBrowser1.view();
-    return window->WebBrowser1.CurrentUri() == uri && !webkit_web_view_is_loading(view);
+    WebKitWebView* view = window->browser().view();
+    return window->browser().CurrentUri() == uri && !webkit_web_view_is_loading(view);
   }
   std::string Title() {
-    const char* title = webkit_web_view_get_title(window->WebBrowser1.view());
+    const char* title = webkit_web_view_get_title(window->browser().view());
     return title != nullptr ? title : "";
   }
   void Select(int index) {
-    window->List1.list_box().select_row(*window->List1.list_box().get_row_at_index(index));
+    window->directory_list().list_box().select_row(
+        *window->directory_list().list_box().get_row_at_index(index));
   }
 
   LocalHttpServer server;
   ProgramState state;
   std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, StartUpShowsTheHelpPageAndListsLabelsThenAddedLinks) {
   const std::string help = "file://" + testing::TestProgramFiles().HelpPage().string();
   EXPECT_TRUE(WaitUntil([&] { return Shows(help) && Title() == "Quillorn Help"; }))
-      << window->WebBrowser1.CurrentUri() << " / " << Title();
-  ASSERT_EQ(window->List1.Count(), 11);
-  EXPECT_EQ(window->List1.Text(0), "botw");
-  EXPECT_EQ(window->List1.Text(10), server.Url("/mine"));
-  EXPECT_EQ(window->List1.Current(), 0);
+      << window->browser().CurrentUri() << " / " << Title();
+  ASSERT_EQ(window->directory_list().Count(), 11);
+  EXPECT_EQ(window->directory_list().Text(0), "botw");
+  EXPECT_EQ(window->directory_list().Text(10), server.Url("/mine"));
+  EXPECT_EQ(window->directory_list().Current(), 0);
   EXPECT_EQ(state.Directories.DirectoryCount(), 4);
   EXPECT_EQ(diagnostics.str(), "");
 }
@@ -68,24 +69,24 @@ TEST_F(MainWindowTest, StartUpShowsTheHelpPageAndListsLabelsThenAddedLinks) {
 TEST_F(MainWindowTest, ChoosingAnEntryAndNextOpenTheirDirectories) {
   Select(1);
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/joeant/submit")); }))
-      << window->WebBrowser1.CurrentUri();
+      << window->browser().CurrentUri();
   EXPECT_EQ(state.CurrentIndex, 1);
 
-  g_signal_emit_by_name(window->Command1.gobj(), "clicked");
+  g_signal_emit_by_name(window->next_button().gobj(), "clicked");
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/jasminedirectory/submit")); }));
   EXPECT_TRUE(WaitUntil([&] { return Title() == "jasminedirectory"; }));
   EXPECT_EQ(state.CurrentIndex, 2);
-  EXPECT_EQ(window->List1.Current(), 2);
+  EXPECT_EQ(window->directory_list().Current(), 2);
 
   Select(10);  // an added link is its own address
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/mine")); }));
 }
 
 TEST_F(MainWindowTest, TheWebProcessExtensionAnswers) {
-  window->List1.MakeCurrent(0);  // already current: the program's request still opens it
+  window->directory_list().MakeCurrent(0);  // already current: the program's request still opens it
   ASSERT_TRUE(WaitUntil([&] { return Shows(server.Url("/botw/submit")); }));
   std::string answer = "<no reply>";
-  window->WebBrowser1.SendToPage("quillorn.ping", nullptr, [&](GVariant* reply) {
+  window->browser().SendToPage("quillorn.ping", nullptr, [&](GVariant* reply) {
     const char* uri = nullptr;
     if (reply != nullptr) g_variant_get(reply, "(&s)", &uri);
     answer = uri != nullptr ? uri : "<null>";

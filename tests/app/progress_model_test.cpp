@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/line_breaks.h"
-
 namespace quillorn {
 namespace {
 
@@ -29,13 +27,6 @@ TEST(ProgressModel, RefusesAValueOutsideTheRange) {
   EXPECT_EQ(bar.value(), 30);
   EXPECT_TRUE(bar.SetMaximum(20));
   EXPECT_EQ(bar.value(), 20);
-}
-
-TEST(LineBreaks, ConvertBetweenFilesAndTextViews) {
-  EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(ToCrLf("\n"), "\r\n");
-  EXPECT_EQ(ToLf("a\r\nb\rc\r\n"), "a\nb\rc\n");
-  EXPECT_EQ(ToCrLf(ToLf("line one\r\nline two")), "line one\r\nline two");
 }
 
 }  // namespace

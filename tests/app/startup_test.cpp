@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "directories/added_links_file.h"
 #include "directories/codec.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -20,7 +21,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void WriteDirectoryList(const std::vector<std::string>& hosts) {
     std::string bytes;
-    for (const auto& host : hosts) bytes += EncodeLine(host, ListDepth) + "\r\n";
+    for (const auto& host : hosts) bytes += DirectoryCodec::Encode(host, ListDepth) + "\r\n";
     WriteFile(files.DirectoryList(), bytes);
   }
 
@@ -99,7 +100,7 @@ TEST_F(StartupTest, AppendAddedLinksAgainAppendsEveryLineOnceMore) {
   Start();
   list.Clear();
   AddBuiltInLabels(list);
-  AppendAddedLinks(files, state, list, diagnostics);
+  AppendAddedLinks(files.AddedLinks(), state.Directories, list, diagnostics);
   EXPECT_EQ(list.Count(), 12);
   EXPECT_EQ(state.Directories.DirectoryCount(), 1 + 2 * 2);
 }

@@ -8,10 +8,10 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
-#include "app/modal.h"
 #include "support/gui_support.h"
 #include "support/local_http_server.h"
 #include "support/recording_desktop.h"
+#include "widgets/modal.h"
 
 namespace quillorn {
 namespace {
@@ -25,24 +25,24 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     testing::ResetProgramFolder({server.Url("/botw")}, "");
     server.Serve("/botw", "<title>botw</title><p>directory");
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics, desktop);
+    window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics, desktop);
     window->Load();
     window->present();
-    ASSERT_TRUE(WaitUntil([&] { return !webkit_web_view_is_loading(window->WebBrowser1.view()); }));
+    ASSERT_TRUE(WaitUntil([&] { return !webkit_web_view_is_loading(window->browser().view()); }));
   }
   void TearDown() override {
     window.reset();
     RunFor(0.05);
   }
   bool Open(const std::string& uri) {
-    window->List1.MakeCurrent(0);
+    window->directory_list().MakeCurrent(0);
     return WaitUntil([&] {
-      return window->WebBrowser1.CurrentUri() == uri &&
-             !webkit_web_view_is_loading(window->WebBrowser1.view());
+      return window->browser().CurrentUri() == uri &&
+             !webkit_web_view_is_loading(window->browser().view());
     });
   }
   void RunScript(const std::string& script) {
-    webkit_web_view_evaluate_javascript(window->WebBrowser1.view(), script.c_str(), -1, nullptr,
+    webkit_web_view_evaluate_javascript(window->browser().view(), script.c_str(), -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   }
 
@@ -50,7 +50,7 @@ class WindowTest : public ::testing::Test {
   testing::RecordingDesktop desktop;
   ProgramState state;
   std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 Gtk::Allocation AllocationOf(Gtk::Widget& widget) {
@@ -70,11 +70,11 @@ TEST_F(WindowTest, ResizingLaysTheControlsOutByTheRule) {
     const MainWindowPlaces expected =
         LayOutMainWindow(PixelsToTwips(width), PixelsToTwips(height), MainWindowPlaces{});
     const std::pair<Gtk::Widget*, TwipRect> controls[] = {
-        {&window->WebBrowser1.widget(), expected.browser},
-        {&window->List1, expected.list},
-        {&window->ProgressBar1, expected.progress},
-        {&window->Command1, expected.next},
-        {&window->Command2, expected.add_links}};
+        {&window->browser().widget(), expected.browser},
+        {&window->directory_list(), expected.list},
+        {&window->progress_bar(), expected.progress},
+        {&window->next_button(), expected.next},
+        {&window->add_links_button(), expected.add_links}};
     for (auto [widget, rect] : controls) {
       const Gtk::Allocation a = AllocationOf(*widget);
       EXPECT_EQ(a.get_x(), TwipsToPixels(rect.left)) << widget->get_name() << " at " << width;
@@ -86,13 +86,13 @@ TEST_F(WindowTest, ResizingLaysTheControlsOutByTheRule) {
 
 TEST_F(WindowTest, ProgressIsShownOnTheBar) {
   window->OnProgressChange(30, 100);
-  EXPECT_DOUBLE_EQ(window->ProgressBar1.get_fraction(), 0.3);
+  EXPECT_DOUBLE_EQ(window->progress_bar().get_fraction(), 0.3);
   window->OnProgressChange(50, 0);  // the maximum is refused, the value still shown
-  EXPECT_DOUBLE_EQ(window->ProgressBar1.get_fraction(), 0.5);
+  EXPECT_DOUBLE_EQ(window->progress_bar().get_fraction(), 0.5);
   window->OnProgressChange(150, 100);
-  EXPECT_DOUBLE_EQ(window->ProgressBar1.get_fraction(), 0.5);
+  EXPECT_DOUBLE_EQ(window->progress_bar().get_fraction(), 0.5);
   ASSERT_TRUE(Open(server.Url("/botw")));
-  EXPECT_DOUBLE_EQ(window->ProgressBar1.get_fraction(), 1.0);
+  EXPECT_DOUBLE_EQ(window->progress_bar().get_fraction(), 1.0);
 }
 
 TEST_F(WindowTest, APageNeverOpensAWindow) {
@@ -102,7 +102,7 @@ TEST_F(WindowTest, APageNeverOpensAWindow) {
   ASSERT_TRUE(Open(server.Url("/botw")));
   RunScript("document.getElementById('blank').click(); window.open('/popup-late', 'x');");
   RunFor(1.0);
-  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw"));
+  EXPECT_EQ(window->browser().CurrentUri(), server.Url("/botw"));
   for (const char* path : {"/popup-link", "/popup-script", "/popup-late"}) {
     EXPECT_EQ(server.Hits(path), 0) << path;
   }
@@ -113,33 +113,33 @@ TEST_F(WindowTest, APageNeverOpensAWindow) {
 
 TEST_F(WindowTest, HelpMenuOpensTheMakersPagesInTheDesktopBrowser) {
   ASSERT_TRUE(Open(server.Url("/botw")));
-  window->activate_action("win.mnuHelpOnline");
-  window->activate_action("win.mnuHelpWeb");
+  window->activate_action("win.online-help");
+  window->activate_action("win.home-page");
   ASSERT_EQ(desktop.opened.size(), 2u);
   EXPECT_EQ(desktop.opened[0].uri, MakerOnlineHelpPage());
   EXPECT_EQ(desktop.opened[1].uri, MakerHomePage());
   EXPECT_EQ(desktop.opened[0].owner, window.get());
   EXPECT_NE(MakerOnlineHelpPage().find("/quillornhelp.html"), std::string::npos);
   RunFor(0.2);
-  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw"));
+  EXPECT_EQ(window->browser().CurrentUri(), server.Url("/botw"));
 }
 
 TEST_F(WindowTest, AboutBoxClosesOnOkEnterAndEscapeAndItsLinkOpensTheHomePage) {
   for (guint key : {guint(GDK_KEY_Return), guint(GDK_KEY_Escape), 0u}) {
-    window->activate_action("win.mnuRunAbout");
+    window->activate_action("win.about");
     auto dialogs = OpenDialogs(*window);
     ASSERT_EQ(dialogs.size(), 1u);
-    auto* about = dynamic_cast<frmF2*>(dialogs[0]);
+    auto* about = dynamic_cast<AboutBox*>(dialogs[0]);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->get_title(), "About Quillorn");
     EXPECT_TRUE(about->get_modal());
     EXPECT_FALSE(about->get_resizable());
     if (key == 0) {
-      about->OnLabel1Clicked();
+      about->OnSiteLinkClicked();
       ASSERT_EQ(desktop.opened.size(), 1u);
       EXPECT_EQ(desktop.opened[0].uri, MakerHomePage());
       EXPECT_EQ(desktop.opened[0].owner, about);
-      g_signal_emit_by_name(about->cmdOK.gobj(), "clicked");
+      g_signal_emit_by_name(about->ok_button().gobj(), "clicked");
     } else {
       gboolean handled = FALSE;
       g_signal_emit_by_name(about->key_controller()->gobj(), "key-pressed", key, 0u,
@@ -153,8 +153,8 @@ TEST_F(WindowTest, AboutBoxClosesOnOkEnterAndEscapeAndItsLinkOpensTheHomePage) {
 
 TEST_F(WindowTest, ExitClosesTheWindowEvenWhileAPageLoads) {
   server.Serve("/botw", "<title>slow</title><img src='/never'>");
-  window->List1.MakeCurrent(0);
-  window->activate_action("win.mnuFileExit");
+  window->directory_list().MakeCurrent(0);
+  window->activate_action("win.exit");
   EXPECT_FALSE(window->get_visible());
 }
 

@@ -7,6 +7,7 @@
 
 #include "automation/fake_page.h"
 #include "automation/page_scripts.h"
+#include "automation/tagged_values.h"
 
 namespace quillorn {
 namespace {
@@ -14,18 +15,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-FillValues Values() {
-  FillValues v;
-  v.ActiveProfile = {.Title = "T",
-                     .Url = "U",
-                     .Description = "D",
-                     .Keywords = "K",
-                     .OwnerName = "N",
-                     .OwnerEmail = "E",
-                     .ReciprocalUrl = "R"};
-  return v;
-}
+using testing::TaggedValues;
 
 // Two documents; only the elements the rules act on are listed.
 constexpr const char* kGathered = R"({"documents":[
@@ -37,7 +27,7 @@ constexpr const char* kGathered = R"({"documents":[
   {"count":3,"elements":[[1,"INPUT","contact_email"]]}]})";
 
 TEST(PlanFill, WalksTheSnapshotAndListsTheWritesInOrder) {
-  const FillPlan plan = PlanFill(kGathered, Values());
+  const FillPlan plan = PlanFill(kGathered, TaggedValues());
   EXPECT_EQ(plan.writes_json, R"([[0,2,"T"],[0,5,1],[0,5,2],[0,7,"D"],[1,1,"D"],[1,1,"E"]])");
   EXPECT_EQ(plan.report, testing::Report(2, 13, 4, 2));
   ASSERT_EQ(plan.writes.size(), 6u);
@@ -46,7 +36,7 @@ TEST(PlanFill, WalksTheSnapshotAndListsTheWritesInOrder) {
 }
 
 TEST(PlanFill, ValuesBecomeValidUtf8InAsciiJson) {
-  FillValues values = Values();
+  FillValues values = TaggedValues();
   values.ActiveProfile.Title = "caf\xE9\r\n\"\xE2\x80\xA8\xC3\xA9";
   const FillPlan plan =
       PlanFill(R"({"documents":[{"count":1,"elements":[[0,"INPUT","title"]]}]})", values);
@@ -59,7 +49,7 @@ TEST(PlanFill, GatherErrorEndsTheWalkAtItsElement) {
       R"({"documents":[{"count":1,"elements":[[0,"INPUT","title"]]},
                        {"count":4,"elements":[[1,"INPUT","title"]]}],
           "error":"TypeError: gone"})",
-      Values());
+      TaggedValues());
   EXPECT_EQ(plan.writes.size(), 2u);
   EXPECT_EQ(plan.report, testing::Report(2, 6, 2, 0, "element 4 of document 1: TypeError: gone"));
 }
@@ -70,7 +60,7 @@ TEST(PlanFill, ListWithoutGatheredOptionsEndsTheWalk) {
   const FillPlan plan = PlanFill(
       R"({"documents":[{"count":3,"elements":[[0,"INPUT","title"],[1,"SELECT","cat"],
                                               [2,"INPUT","url"]]}]})",
-      Values());
+      TaggedValues());
   EXPECT_EQ(plan.writes.size(), 1u);
   EXPECT_EQ(plan.report.failure,
             "element 1 of document 0: the options of element 1 were not gathered");
@@ -102,7 +92,7 @@ TEST(PlanFill, UnreadableSnapshotEndsTheWalkBeforeAnyWrite) {
       R"({"documents":[{"count":1,"elements":[[0,"INPUT","title"]]}])",  // cut off
   };
   for (const char* text : cases) {
-    const FillPlan plan = PlanFill(text, Values());
+    const FillPlan plan = PlanFill(text, TaggedValues());
     EXPECT_THAT(plan.writes, IsEmpty()) << text;
     EXPECT_EQ(plan.writes_json, "[]");
     EXPECT_TRUE(plan.report.ended_early) << text;
@@ -115,7 +105,7 @@ TEST(PlanFill, UnreadableSnapshotEndsTheWalkBeforeAnyWrite) {
 }
 
 TEST(FinishFill, CountsUpToTheFailedWrite) {
-  const FillPlan plan = PlanFill(kGathered, Values());
+  const FillPlan plan = PlanFill(kGathered, TaggedValues());
   EXPECT_EQ(FinishFill(plan, R"({"applied":6})"), plan.report);
 
   EXPECT_EQ(
@@ -128,7 +118,7 @@ TEST(FinishFill, CountsUpToTheFailedWrite) {
 }
 
 TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
-  const FillPlan plan = PlanFill(kGathered, Values());
+  const FillPlan plan = PlanFill(kGathered, TaggedValues());
   for (const char* text :
        {"", "{", "[]", R"({"applied":7})", R"({"applied":-1})", R"({"error":"x"})"}) {
     const FillReport report = FinishFill(plan, text);
@@ -141,7 +131,7 @@ TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
 TEST(FinishFill, KeepsTheWalksOwnEarlyEnd) {
   const FillPlan plan = PlanFill(R"({"documents":[{"count":2,"elements":[[0,"INPUT","title"]]}],
                                      "error":"gone"})",
-                                 Values());
+                                 TaggedValues());
   EXPECT_EQ(FinishFill(plan, R"({"applied":1})"), plan.report);
   EXPECT_TRUE(plan.report.ended_early);
 }

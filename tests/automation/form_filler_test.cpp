@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/fake_page.h"
+#include "automation/tagged_values.h"
 
 namespace quillorn {
 namespace {
@@ -14,20 +15,7 @@ using testing::FakePage;
 using testing::Field;
 using testing::List;
 using testing::Other;
-
-// Every value tells where it came from.
-FillValues Values() {
-  FillValues v;
-  v.ActiveProfile = {.Title = "T",
-                     .Url = "U",
-                     .Description = "D",
-                     .Keywords = "K",
-                     .OwnerName = "N",
-                     .OwnerEmail = "E",
-                     .ReciprocalUrl = "R"};
-  v.Password = "P";
-  return v;
-}
+using testing::TaggedValues;
 
 TEST(FillFormFields, FieldRulesByName) {
   // "old" is the field's value before the fill: no rule matched.
@@ -73,7 +61,7 @@ TEST(FillFormFields, FieldRulesByName) {
   };
   for (const Case& c : cases) {
     FakePage page({Field(c.name)});
-    const FillReport report = FillFormFields(page, Values());
+    const FillReport report = FillFormFields(page, TaggedValues());
     EXPECT_EQ(page.documents[0][0].value, c.value) << c.name;
     EXPECT_FALSE(report.ended_early) << c.name;
   }
@@ -81,7 +69,7 @@ TEST(FillFormFields, FieldRulesByName) {
 
 TEST(FillFormFields, EveryRuleThatHoldsWritesInRuleOrder) {
   FakePage page({Field("contact_email"), Field("recip_url"), Field("contact_name")});
-  const FillReport report = FillFormFields(page, Values());
+  const FillReport report = FillFormFields(page, TaggedValues());
   EXPECT_THAT(page.log, ElementsAre("0:0=D", "0:0=E", "0:1=U", "0:1=R", "0:2=D", "0:2=N"));
   EXPECT_EQ(report.values_written, 6u);
 }
@@ -98,13 +86,13 @@ TEST(FillFormFields, FieldRulesApplyToInputTextareaAndPasswordTagsOnly) {
   };
   for (const Case& c : cases) {
     FakePage page({Field("title", c.tag)});
-    FillFormFields(page, Values());
+    FillFormFields(page, TaggedValues());
     EXPECT_EQ(page.documents[0][0].value, c.value) << c.tag;
   }
 }
 
 TEST(FillFormFields, ValuesAreWrittenUnchanged) {
-  FillValues values = Values();
+  FillValues values = TaggedValues();
   values.ActiveProfile.Description = "line 1\r\nline 2\r\n";
   values.ActiveProfile.Title = "caf\xC3\xA9 \xFF";  // case kept, invalid byte kept
   FakePage page({Field("description", "TEXTAREA"), Field("title")});
@@ -125,7 +113,7 @@ TEST(FillFormFields, EmptyProfileClearsMatchedFieldsOnly) {
 TEST(FillFormFields, EmptyOptionKeywordSelectsEveryNonEmptyOption) {
   for (const bool multiple : {false, true}) {
     FakePage page({List("category", {"", "Arts", "", "Business", ""}, multiple)});
-    const FillReport report = FillFormFields(page, Values());
+    const FillReport report = FillFormFields(page, TaggedValues());
     EXPECT_THAT(page.log, ElementsAre("0:0#1", "0:0#3")) << multiple;
     EXPECT_EQ(report.options_selected, 2u);
     // A single-choice list keeps the last one selected; a multiple-choice list all.
@@ -138,7 +126,7 @@ TEST(FillFormFields, EmptyOptionKeywordSelectsEveryNonEmptyOption) {
 }
 
 TEST(FillFormFields, OptionKeywordsMatchUpperCasedContainedText) {
-  FillValues values = Values();
+  FillValues values = TaggedValues();
   values.CategoryOption = "arts";
   values.AffOption = "\xC3\xA9t\xC3\xA9";  // "été"
   FakePage page({
@@ -151,7 +139,7 @@ TEST(FillFormFields, OptionKeywordsMatchUpperCasedContainedText) {
 }
 
 TEST(FillFormFields, CatAffListRunsL1ThenL2) {
-  FillValues values = Values();
+  FillValues values = TaggedValues();
   values.CategoryOption = "x";
   values.AffOption = "y";
   FakePage page({List("cat_aff", {"x1", "y1", "xy", "z"}, true)});
@@ -163,7 +151,7 @@ TEST(FillFormFields, CatAffListRunsL1ThenL2) {
 TEST(FillFormFields, ListsWithoutCatOrAffAreLeftAlone) {
   FakePage page(
       {List("url", {"a", "b"}), List("", {"a"}), List("title", {"a"}), List("scat", {"a"}, true)});
-  FillFormFields(page, Values());
+  FillFormFields(page, TaggedValues());
   EXPECT_THAT(page.log, ElementsAre("0:3#0"));  // "SCAT" holds CAT
 }
 
@@ -171,7 +159,7 @@ TEST(FillFormFields, OtherElementsAreNeitherReadNorWritten) {
   FakePage page({Other("DIV"), Other("OPTION"), Field("title")});
   page.documents[0][0].fails = "Name";  // the walk never asks
   page.documents[0][1].fails = "WriteValue";
-  const FillReport report = FillFormFields(page, Values());
+  const FillReport report = FillFormFields(page, TaggedValues());
   EXPECT_FALSE(report.ended_early);
   EXPECT_THAT(page.log, ElementsAre("0:2=T"));
   EXPECT_EQ(report.elements_visited, 3u);
@@ -180,16 +168,16 @@ TEST(FillFormFields, OtherElementsAreNeitherReadNorWritten) {
 TEST(FillFormFields, WalksEveryDocumentInOrder) {
   FakePage page;
   page.documents = {{Other(), Field("title")}, {}, {Field("email"), List("cat", {"a"})}};
-  const FillReport report = FillFormFields(page, Values());
+  const FillReport report = FillFormFields(page, TaggedValues());
   EXPECT_THAT(page.log, ElementsAre("0:1=T", "2:0=E", "2:1#0"));
   EXPECT_EQ(report, testing::Report(3, 4, 2, 1));
 }
 
 TEST(FillFormFields, PageWithoutElementsOrDocumentsIsLeftAlone) {
   FakePage none;
-  EXPECT_EQ(FillFormFields(none, Values()), FillReport{});
+  EXPECT_EQ(FillFormFields(none, TaggedValues()), FillReport{});
   FakePage empty{std::vector<FakeElement>{}};
-  EXPECT_EQ(FillFormFields(empty, Values()), testing::Report(1, 0, 0, 0));
+  EXPECT_EQ(FillFormFields(empty, TaggedValues()), testing::Report(1, 0, 0, 0));
 }
 
 TEST(FillFormFields, FailingOperationEndsTheWalkAndKeepsWhatWasWritten) {
@@ -213,7 +201,7 @@ TEST(FillFormFields, FailingOperationEndsTheWalkAndKeepsWhatWasWritten) {
     page.documents.push_back({Field("title")});
     page.documents[0][c.element].fails = c.fails;
     page.documents[0][c.element].fails_from_option = c.from_option;
-    const FillReport report = FillFormFields(page, Values());
+    const FillReport report = FillFormFields(page, TaggedValues());
     EXPECT_THAT(page.log, ::testing::ElementsAreArray(c.log));
     EXPECT_EQ(page.documents[0][3].value, "old");
     EXPECT_EQ(page.documents[1][0].value, "old");
@@ -229,13 +217,13 @@ TEST(FillFormFields, FailingOperationEndsTheWalkAndKeepsWhatWasWritten) {
 TEST(FillFormFields, FailureBeforeAnyElement) {
   FakePage no_document({Field("title")});
   no_document.no_document = true;
-  FillReport report = FillFormFields(no_document, Values());
+  FillReport report = FillFormFields(no_document, TaggedValues());
   EXPECT_EQ(report, testing::Report(0, 0, 0, 0, "no document"));
 
   FakePage second;
   second.documents = {{Field("title")}, {Field("title")}};
   second.document_without_elements = 1;
-  report = FillFormFields(second, Values());
+  report = FillFormFields(second, TaggedValues());
   EXPECT_THAT(second.log, ElementsAre("0:0=T"));
   EXPECT_EQ(report.documents, 2u);
   EXPECT_EQ(report.failure, "document 1: no elements");
@@ -252,7 +240,7 @@ TEST(FillFormFields, LargePageIsFilledToItsEnd) {
   texts.back() = "last";
   elements.back() = List("category", texts);
   FakePage page(std::move(elements));
-  const FillReport report = FillFormFields(page, Values());
+  const FillReport report = FillFormFields(page, TaggedValues());
   EXPECT_EQ(report, testing::Report(1, kElements, 5, 3));
   EXPECT_EQ(page.documents[0][39998].value, "T");
   EXPECT_THAT(page.Selected(0, kElements - 1), ElementsAre(kElements - 1));

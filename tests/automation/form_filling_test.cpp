@@ -120,7 +120,7 @@ TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {
   EXPECT_EQ(Page("document.querySelector('select').selectedIndex"), "1");
   RunFor(0.5);
   EXPECT_EQ(server.Hits("/sent"), 0);
-  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw/submit"));
+  EXPECT_EQ(window->browser().CurrentUri(), server.Url("/botw/submit"));
 }
 
 TEST_F(FormFillingTest, ARefusedWriteEndsTheFillAndKeepsWhatWasWritten) {

@@ -63,7 +63,7 @@ TEST_F(HostilePagesTest, PageScriptsCannotBendTheFiller) {
   // Reading back in the page's own world would hit its traps: read from a
   // world of the test's own.
   auto read = [&](const std::string& script) {
-    return EvaluateInPage(window->WebBrowser1.view(), script, 10, "quillorn-test");
+    return EvaluateInPage(window->browser().view(), script, 10, "quillorn-test");
   };
   EXPECT_EQ(read("document.querySelector('[name=title]').value"), "My Shop");
   EXPECT_EQ(read("document.querySelector('textarea').value"), "Things");
@@ -78,16 +78,16 @@ TEST_F(HostilePagesTest, APageThatReloadsItselfForever) {
   server.Serve("/botw/submit", R"html(<input name="title">
       <script>addEventListener('load', () => setTimeout(() => location.reload(), 0));</script>)html");
   reports.clear();
-  window->List1.MakeCurrent(0);
+  window->directory_list().MakeCurrent(0);
   EXPECT_TRUE(WaitUntil([&] { return reports.size() >= 5; }, 20)) << reports.size();
   EXPECT_TRUE(testing::Responsive());
   // The user can still go elsewhere.
   server.Serve("/calm", "<title>calm</title>");
-  window->WebBrowser1.Stop();
-  window->WebBrowser1.Navigate(server.Url("/calm"));
+  window->browser().Stop();
+  window->browser().Navigate(server.Url("/calm"));
   EXPECT_TRUE(WaitUntil([&] {
-    return window->WebBrowser1.CurrentUri() == server.Url("/calm") &&
-           !webkit_web_view_is_loading(window->WebBrowser1.view());
+    return window->browser().CurrentUri() == server.Url("/calm") &&
+           !webkit_web_view_is_loading(window->browser().view());
   }));
 }
 
@@ -105,7 +105,7 @@ TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
   EXPECT_EQ(server.Hits("/popup"), 0);
   EXPECT_EQ(server.Hits("/sent"), 0);
   EXPECT_EQ(testing::VisibleWindows(), 1);
-  EXPECT_EQ(window->WebBrowser1.CurrentUri(), server.Url("/botw/submit"));
+  EXPECT_EQ(window->browser().CurrentUri(), server.Url("/botw/submit"));
   EXPECT_TRUE(testing::Responsive());
 }
 

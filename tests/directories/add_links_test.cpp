@@ -9,11 +9,11 @@
 #include <gtkmm/messagedialog.h>
 
 #include "app/main_window.h"
-#include "app/modal.h"
 #include "directories/add_links_dialog.h"
 #include "support/gui_support.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
+#include "widgets/modal.h"
 
 namespace quillorn {
 namespace {
@@ -28,7 +28,7 @@ class AddLinksTest : public ::testing::Test {
   void Start(const std::string& added_links) {
     testing::ResetProgramFolder({server.Url("/botw/submit"), server.Url("/joeant/submit")},
                                 added_links);
-    window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+    window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
     window->Load();
     window->present();
   }
@@ -38,17 +38,17 @@ class AddLinksTest : public ::testing::Test {
   }
   std::filesystem::path File() const { return testing::TestProgramFiles().AddedLinks(); }
 
-  Form3* OpenDialog() {
-    g_signal_emit_by_name(window->Command2.gobj(), "clicked");
+  AddLinksDialog* OpenDialog() {
+    g_signal_emit_by_name(window->add_links_button().gobj(), "clicked");
     auto dialogs = OpenDialogs(*window);
-    return dialogs.size() == 1 ? dynamic_cast<Form3*>(dialogs[0]) : nullptr;
+    return dialogs.size() == 1 ? dynamic_cast<AddLinksDialog*>(dialogs[0]) : nullptr;
   }
   // Opens the dialog, types `text` (unless null) and presses OK.
   void AddViaOk(const char* text) {
-    Form3* dialog = OpenDialog();
+    AddLinksDialog* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    if (text != nullptr) dialog->Text1.get_buffer()->set_text(text);
-    g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+    if (text != nullptr) dialog->links_view().get_buffer()->set_text(text);
+    g_signal_emit_by_name(dialog->ok_button().gobj(), "clicked");
     RunFor(0.02);
     ASSERT_TRUE(OpenDialogs(*window).empty());
   }
@@ -56,18 +56,18 @@ class AddLinksTest : public ::testing::Test {
   testing::LocalHttpServer server;
   ProgramState state;
   std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AddLinksTest, DialogOpensWithItsDesignContents) {
   Start("");
-  Form3* dialog = OpenDialog();
+  AddLinksDialog* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->get_title(), "Add Links");
-  EXPECT_EQ(dialog->Label1.get_text(),
+  EXPECT_EQ(dialog->prompt_label().get_text(),
             "Add links in the field, 1 link/1 line. \"http://\" is needed.");
-  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://\n");
-  EXPECT_EQ(dialog->Text1.get_wrap_mode(), Gtk::WrapMode::NONE);
+  EXPECT_EQ(dialog->links_view().get_buffer()->get_text(), "http://\n");
+  EXPECT_EQ(dialog->links_view().get_wrap_mode(), Gtk::WrapMode::NONE);
   EXPECT_TRUE(dialog->get_modal());
   dialog->close();
 }
@@ -96,24 +96,24 @@ TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime
   const std::string links =
       "http://x.example/add\r\n\r\nhttp://127.0.0.1:" + std::to_string(server.port()) + "/botw\r\n";
   Start(links);
-  ASSERT_EQ(window->List1.Count(), 13);
+  ASSERT_EQ(window->directory_list().Count(), 13);
   EXPECT_EQ(state.Directories.DirectoryCount(), 2 + 3);
-  window->List1.MakeCurrent(4);
+  window->directory_list().MakeCurrent(4);
   const int current = state.CurrentIndex;
 
   for (int press = 1; press <= 2; ++press) {
-    Form3* dialog = OpenDialog();
+    AddLinksDialog* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    dialog->Text1.get_buffer()->set_text("http://typed.example\n");
+    dialog->links_view().get_buffer()->set_text("http://typed.example\n");
     if (press == 1) {
-      g_signal_emit_by_name(dialog->Command2.gobj(), "clicked");  // Cancel
+      g_signal_emit_by_name(dialog->cancel_button().gobj(), "clicked");  // Cancel
     } else {
       dialog->close();  // the close box
     }
     RunFor(0.02);
     EXPECT_EQ(ReadFile(File()), links);
-    EXPECT_EQ(window->List1.Count(), 13);
-    EXPECT_EQ(window->List1.Current(), -1);
+    EXPECT_EQ(window->directory_list().Count(), 13);
+    EXPECT_EQ(window->directory_list().Current(), -1);
     EXPECT_EQ(state.CurrentIndex, current);
     // Start-up and each press append every line: (k + 1) x m entries.
     EXPECT_EQ(state.Directories.DirectoryCount(), 2 + (press + 1) * 3);
@@ -122,11 +122,11 @@ TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime
   // The empty line opens the first non-empty address; an added address that
   // begins an earlier entry opens that earlier entry.
   for (int entry : {11, 12}) {
-    window->List1.MakeCurrent(entry);
+    window->directory_list().MakeCurrent(entry);
     EXPECT_TRUE(WaitUntil([&] {
-      return window->WebBrowser1.CurrentUri() == server.Url("/botw/submit");
+      return window->browser().CurrentUri() == server.Url("/botw/submit");
     })) << entry
-        << ": " << window->WebBrowser1.CurrentUri();
+        << ": " << window->browser().CurrentUri();
   }
 }
 
@@ -135,10 +135,10 @@ TEST_F(AddLinksTest, AFailedWriteIsReportedAndTheTypedTextStays) {
   // The file cannot be opened: a folder stands in its place.
   std::filesystem::remove(File());
   std::filesystem::create_directory(File());
-  Form3* dialog = OpenDialog();
+  AddLinksDialog* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  dialog->Text1.get_buffer()->set_text("http://kept.example\n");
-  g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+  dialog->links_view().get_buffer()->set_text("http://kept.example\n");
+  g_signal_emit_by_name(dialog->ok_button().gobj(), "clicked");
   RunFor(0.02);
   auto open = OpenDialogs(*window);
   ASSERT_EQ(open.size(), 2u);  // the dialog, and the message over it
@@ -147,26 +147,26 @@ TEST_F(AddLinksTest, AFailedWriteIsReportedAndTheTypedTextStays) {
   ASSERT_NE(message, nullptr);
   EXPECT_NE(message->property_secondary_text().get_value().find("addedlinks.txt"),
             std::string::npos);
-  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://kept.example\n");
+  EXPECT_EQ(dialog->links_view().get_buffer()->get_text(), "http://kept.example\n");
   message->response(Gtk::ResponseType::OK);
   dialog->close();
   RunFor(0.02);
   std::filesystem::remove(File());
-  EXPECT_EQ(window->List1.Count(), 10);  // the reload found no file: the labels only
+  EXPECT_EQ(window->directory_list().Count(), 10);  // the reload found no file: the labels only
   EXPECT_NE(diagnostics.str().find("addedlinks.txt"), std::string::npos);
 }
 
 TEST_F(AddLinksTest, ADiskThatFillsUpLeavesTheFileAsItWas) {
   Start("http://old.example\r\n");
-  Form3* dialog = OpenDialog();
+  AddLinksDialog* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  dialog->Text1.get_buffer()->set_text(std::string(64 * 1024, 'x'));
+  dialog->links_view().get_buffer()->set_text(std::string(64 * 1024, 'x'));
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = 4096;  // the append can land only part-way
   setrlimit(RLIMIT_FSIZE, &small);
-  g_signal_emit_by_name(dialog->Command1.gobj(), "clicked");
+  g_signal_emit_by_name(dialog->ok_button().gobj(), "clicked");
   setrlimit(RLIMIT_FSIZE, &old);
   RunFor(0.02);
   EXPECT_EQ(ReadFile(File()), "http://old.example\r\n");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "directories/codec.h"
 #include "directories/directory_navigator.h"
 #include "directories/label_lookup.h"
@@ -17,7 +17,7 @@ namespace {
 using testing::TempFolder;
 using testing::WriteFile;
 
-std::string Encoded(const std::string& plain) { return EncodeLine(plain, ListDepth); }
+std::string Encoded(const std::string& plain) { return DirectoryCodec::Encode(plain, ListDepth); }
 
 std::string Lines(int count, const std::string& end = "\r\n") {
   std::string text;

@@ -31,7 +31,7 @@ class NavigatorTest : public ::testing::Test {
                       : list.entries[entry];
   }
 
-  ProgramState state;
+  DirectoryState state;
   FakeList list;
   RecordingBrowser browser;
   DirectoryNavigator navigator{state, list, browser};

@@ -14,7 +14,6 @@
 #include <gtkmm/messagedialog.h>
 
 #include "app/main_window.h"
-#include "app/modal.h"
 #include "app/program_state.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_format.h"
@@ -22,6 +21,7 @@
 #include "profiles/profile_mode.h"
 #include "support/gui_support.h"
 #include "support/temp_folder.h"
+#include "widgets/modal.h"
 
 namespace quillorn {
 namespace {
@@ -68,9 +68,10 @@ std::string Bytes(const SiteProfile& profile) { return FormatProfileFile(profile
 
 void Click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
-std::vector<std::string> Entries(const Form2& dialog) {
+std::vector<std::string> Entries(ProfileListDialog& dialog) {
   std::vector<std::string> entries;
-  for (int i = 0; i < dialog.List1.Count(); ++i) entries.push_back(dialog.List1.Text(i));
+  for (int i = 0; i < dialog.profile_list().Count(); ++i)
+    entries.push_back(dialog.profile_list().Text(i));
   return entries;
 }
 
@@ -99,19 +100,21 @@ class ProfileDialogsTest : public ::testing::Test {
   }
 
   // Opens the list dialog as the menu does.
-  Form2* Open() {
-    ShowModal(std::make_unique<Form2>(testing::TestProgramFiles(), state), parent);
+  ProfileListDialog* Open() {
+    ShowModal(
+        std::make_unique<ProfileListDialog>(testing::TestProgramFiles().ProfileFolder(), state),
+        parent);
     auto open = OpenDialogs(parent);
-    return open.size() == 1 ? dynamic_cast<Form2*>(open[0]) : nullptr;
+    return open.size() == 1 ? dynamic_cast<ProfileListDialog*>(open[0]) : nullptr;
   }
   // The editor open over the list dialog, if it is the innermost dialog.
-  Form4* Editor() {
+  ProfileEditorDialog* Editor() {
     auto open = OpenDialogs(parent);
-    return open.size() == 2 ? dynamic_cast<Form4*>(open[1]) : nullptr;
+    return open.size() == 2 ? dynamic_cast<ProfileEditorDialog*>(open[1]) : nullptr;
   }
   // Presses the editor's OK; true when the editor then closed.
-  bool PressOk(Form4& editor) {
-    Click(editor.Command1);
+  bool PressOk(ProfileEditorDialog& editor) {
+    Click(editor.ok_button());
     RunFor(0.01);
     return Editor() == nullptr && OpenDialogs(parent).size() == 1;
   }
@@ -122,24 +125,24 @@ class ProfileDialogsTest : public ::testing::Test {
 
 TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsDesigned) {
   Put(Sample("Alpha"));
-  Form2* list = Open();
+  ProfileListDialog* list = Open();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->get_title(), "URLs");
   EXPECT_TRUE(list->get_modal());
   EXPECT_FALSE(list->get_resizable());
-  EXPECT_EQ(list->Label1.get_text(), "Select An Item");
+  EXPECT_EQ(list->prompt_label().get_text(), "Select An Item");
   RunFor(0.05);
   EXPECT_EQ(list->get_child()->get_width(), 320);
   EXPECT_EQ(list->get_child()->get_height(), 288);
-  EXPECT_TRUE(HasFocusIn(*list, list->List1));
-  for (Gtk::Button* next :
-       {&list->Command1, &list->Command2, &list->Command3, &list->Command4, &list->Command5}) {
+  EXPECT_TRUE(HasFocusIn(*list, list->profile_list()));
+  for (Gtk::Button* next : {&list->add_button(), &list->edit_button(), &list->delete_button(),
+                            &list->ok_button(), &list->cancel_button()}) {
     list->child_focus(Gtk::DirectionType::TAB_FORWARD);
     EXPECT_TRUE(HasFocusIn(*list, *next)) << next->get_label();
   }
 
-  Click(list->Command1);
-  Form4* editor = Editor();
+  Click(list->add_button());
+  ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->get_title(), "Information");
   EXPECT_TRUE(editor->get_modal());
@@ -147,10 +150,11 @@ TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsD
   RunFor(0.05);
   EXPECT_EQ(editor->get_child()->get_width(), 368);
   EXPECT_EQ(editor->get_child()->get_height(), 378);
-  EXPECT_TRUE(HasFocusIn(*editor, editor->Command1));
-  std::vector<Gtk::Widget*> order = {&editor->Command2, &editor->Text1, &editor->Text2,
-                                     &editor->Text3,    &editor->Text4, &editor->Text5,
-                                     &editor->Text6,    &editor->Text7};
+  EXPECT_TRUE(HasFocusIn(*editor, editor->ok_button()));
+  std::vector<Gtk::Widget*> order = {&editor->cancel_button(),     &editor->title_entry(),
+                                     &editor->url_entry(),         &editor->description_view(),
+                                     &editor->keywords_view(),     &editor->owner_name_entry(),
+                                     &editor->owner_email_entry(), &editor->reciprocal_url_entry()};
   for (size_t i = 0; i < order.size(); ++i) {
     editor->child_focus(Gtk::DirectionType::TAB_FORWARD);
     EXPECT_TRUE(HasFocusIn(*editor, *order[i])) << "stop " << i + 1;
@@ -162,18 +166,18 @@ TEST_F(ProfileDialogsTest, AnEmptyOrMissingFolderListsNothingAndOnlyEditAndOkSet
   for (bool missing : {false, true}) {
     if (missing) fs::remove(Info());
     state.ProfileMode = profile_mode::kNothingChosen;
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->List1.Count(), 0);
-    EXPECT_EQ(dialog->List1.Selected(), -1);
-    EXPECT_TRUE(HasFocusIn(*dialog, dialog->List1));
-    Click(dialog->Command3);  // Delete
+    EXPECT_EQ(dialog->profile_list().Count(), 0);
+    EXPECT_EQ(dialog->profile_list().Selected(), -1);
+    EXPECT_TRUE(HasFocusIn(*dialog, dialog->profile_list()));
+    Click(dialog->delete_button());  // Delete
     EXPECT_EQ(state.ProfileMode, profile_mode::kNothingChosen);
-    Click(dialog->Command2);  // Edit...
+    Click(dialog->edit_button());  // Edit...
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
     EXPECT_EQ(OpenDialogs(parent).size(), 1u) << "no editor opens";
     state.ProfileMode = profile_mode::kNothingChosen;
-    Click(dialog->Command4);  // OK
+    Click(dialog->ok_button());  // OK
     EXPECT_THAT(OpenDialogs(parent), IsEmpty());
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
     EXPECT_EQ(state.ActiveProfile, Sample("Kept"));
@@ -198,10 +202,10 @@ TEST_F(ProfileDialogsTest, OpeningSelectsTheFirstEntryThatContainsTheActiveTitle
     testing::ResetProgramFolder({}, "");
     for (const std::string& title : c.titles) Put(Sample(title));
     state.ActiveProfile.Title = c.active;
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
-    EXPECT_EQ(dialog->List1.Selected(), c.selected) << "active \"" << c.active << "\"";
+    EXPECT_EQ(dialog->profile_list().Selected(), c.selected) << "active \"" << c.active << "\"";
     dialog->close();  // the close box
     RunFor(0.01);
   }
@@ -210,11 +214,11 @@ TEST_F(ProfileDialogsTest, OpeningSelectsTheFirstEntryThatContainsTheActiveTitle
 TEST_F(ProfileDialogsTest, ThePreselectedEntryIsScrolledIntoView) {
   for (int i = 0; i < 40; ++i) Put(Sample("p" + std::to_string(10 + i)));
   state.ActiveProfile.Title = "p49";
-  Form2* dialog = Open();
+  ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(dialog->List1.Selected(), 39);
-  Gtk::ListBoxRow* row = dialog->List1.list_box().get_row_at_index(39);
-  auto view = dialog->List1.get_vadjustment();
+  ASSERT_EQ(dialog->profile_list().Selected(), 39);
+  Gtk::ListBoxRow* row = dialog->profile_list().list_box().get_row_at_index(39);
+  auto view = dialog->profile_list().get_vadjustment();
   EXPECT_TRUE(WaitUntil(
       [&] {
         const Gtk::Allocation place = row->get_allocation();
@@ -243,14 +247,14 @@ TEST_F(ProfileDialogsTest, DeleteRemovesFileAndEntryAndSelectsTheEntryInItsPlace
     for (const std::string& title : c.titles) Put(Sample(title));
     const SiteProfile active = Sample(c.titles[c.pick]);
     state.ActiveProfile = active;
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    dialog->List1.Select(c.pick);
+    dialog->profile_list().Select(c.pick);
     if (c.already_gone) fs::remove(Info() / (c.titles[c.pick] + ".txt"));
 
-    Click(dialog->Command3);
+    Click(dialog->delete_button());
     EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.left));
-    EXPECT_EQ(dialog->List1.Selected(), c.selected) << "deleting " << c.pick;
+    EXPECT_EQ(dialog->profile_list().Selected(), c.selected) << "deleting " << c.pick;
     std::vector<std::string> files;
     for (const auto& [name, bytes] : Snapshot()) files.push_back(name);
     std::vector<std::string> expected_files;
@@ -259,7 +263,7 @@ TEST_F(ProfileDialogsTest, DeleteRemovesFileAndEntryAndSelectsTheEntryInItsPlace
     EXPECT_EQ(state.ActiveProfile, active);
 
     // "Cancel" does not bring it back.
-    Click(dialog->Command5);
+    Click(dialog->cancel_button());
     RunFor(0.01);
     dialog = Open();
     ASSERT_NE(dialog, nullptr);
@@ -281,10 +285,10 @@ TEST_F(ProfileDialogsTest, OkMakesTheSelectedProfileActiveAndKeepsFieldsItsFileL
   WriteFile(Info() / "Five.txt", five);
   Put(Sample("Seven"));
 
-  Form2* dialog = Open();
+  ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   ASSERT_THAT(Entries(*dialog), ElementsAre("Five", "Seven"));
-  Click(dialog->Command4);
+  Click(dialog->ok_button());
   EXPECT_THAT(OpenDialogs(parent), IsEmpty());
   EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
   EXPECT_EQ(state.ActiveProfile, (SiteProfile{"Five", "http://five", "line one\r\nline two", "kw",
@@ -293,41 +297,42 @@ TEST_F(ProfileDialogsTest, OkMakesTheSelectedProfileActiveAndKeepsFieldsItsFileL
 
   dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  dialog->List1.Select(1);
-  Click(dialog->Command4);
+  dialog->profile_list().Select(1);
+  Click(dialog->ok_button());
   EXPECT_EQ(state.ActiveProfile, Sample("Seven"));
   RunFor(0.01);
   // Opened again, the dialog selects the active profile.
   dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->List1.Selected(), 1);
+  EXPECT_EQ(dialog->profile_list().Selected(), 1);
 }
 
 TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
   struct Case {
     const char* what;
-    std::function<void(Form4&)> type;  // what the user types; nothing for the defaults
+    std::function<void(ProfileEditorDialog&)>
+        type;  // what the user types; nothing for the defaults
     std::string file;
     SiteProfile written;
     std::vector<std::string> entries;
   } cases[] = {
-      {"all defaults", [](Form4&) {}, ".txt", Defaults(), {"", "Beta", "Gamma"}},
+      {"all defaults", [](ProfileEditorDialog&) {}, ".txt", Defaults(), {"", "Beta", "Gamma"}},
       {"the title of another profile",
-       [](Form4& e) {
-         e.Text1.set_text("Beta");
-         e.Text3.get_buffer()->set_text("new\ntext");
+       [](ProfileEditorDialog& e) {
+         e.title_entry().set_text("Beta");
+         e.description_view().get_buffer()->set_text("new\ntext");
        },
        "Beta.txt",
        {"Beta", "http://", "new\r\ntext", "", "", "", "http://"},
        {"Beta", "Beta", "Gamma"}},
       {"a title that sorts last",
-       [](Form4& e) {
-         e.Text1.set_text("zulu");
-         e.Text2.set_text("http://zulu.example");
-         e.Text4.get_buffer()->set_text("a\nb");
-         e.Text5.set_text("Zed");
-         e.Text6.set_text("zed@mail.example");
-         e.Text7.set_text("http://zulu.example/links");
+       [](ProfileEditorDialog& e) {
+         e.title_entry().set_text("zulu");
+         e.url_entry().set_text("http://zulu.example");
+         e.keywords_view().get_buffer()->set_text("a\nb");
+         e.owner_name_entry().set_text("Zed");
+         e.owner_email_entry().set_text("zed@mail.example");
+         e.reciprocal_url_entry().set_text("http://zulu.example/links");
        },
        "zulu.txt",
        {"zulu", "http://zulu.example", "", "a\r\nb", "Zed", "zed@mail.example",
@@ -340,11 +345,11 @@ TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
     Put(Sample("Beta"));
     Put(Sample("Gamma"));
     state.ActiveProfile = Sample("Gamma");
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    Click(dialog->Command1);
+    Click(dialog->add_button());
     EXPECT_EQ(state.ProfileMode, profile_mode::kAdd);
-    Form4* editor = Editor();
+    ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Typed(), Defaults());
     c.type(*editor);
@@ -353,7 +358,7 @@ TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
     EXPECT_EQ(ReadFile(Info() / c.file), Bytes(c.written));
     EXPECT_EQ(Snapshot().size(), c.file == "Beta.txt" ? 2u : 3u);
     EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
-    EXPECT_EQ(dialog->List1.Selected(), 2);  // the last entry, new or not
+    EXPECT_EQ(dialog->profile_list().Selected(), 2);  // the last entry, new or not
     EXPECT_EQ(state.ActiveProfile, Sample("Gamma"));
     dialog->close();
     RunFor(0.01);
@@ -380,19 +385,19 @@ TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
     testing::ResetProgramFolder({}, "");
     for (const char* title : {"Alpha", "Beta", "Gamma"}) Put(Sample(title));
     state.ActiveProfile = Sample("Beta");
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->List1.Selected(), 1);  // Beta, the active one
-    Click(dialog->Command2);
+    ASSERT_EQ(dialog->profile_list().Selected(), 1);  // Beta, the active one
+    Click(dialog->edit_button());
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
-    Form4* editor = Editor();
+    ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Typed(), Sample("Beta"));
     SiteProfile typed = Sample("Beta");
     typed.Title = c.title;
     typed.Url = "http://changed.example";
-    editor->Text1.set_text(typed.Title);
-    editor->Text2.set_text(typed.Url);
+    editor->title_entry().set_text(typed.Title);
+    editor->url_entry().set_text(typed.Url);
     ASSERT_TRUE(PressOk(*editor));
 
     std::map<std::string, std::string> expected;
@@ -401,7 +406,7 @@ TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
     }
     EXPECT_EQ(Snapshot(), expected);
     EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.entries));
-    EXPECT_EQ(dialog->List1.Selected(), 2);
+    EXPECT_EQ(dialog->profile_list().Selected(), 2);
     EXPECT_EQ(state.ActiveProfile, Sample("Beta")) << "editing leaves the active profile alone";
     dialog->close();
     RunFor(0.01);
@@ -414,13 +419,13 @@ TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
   profile.Keywords = "a \"quoted\" word\r\n\r\nlast\r\n";
   Put(profile);
   const std::string before = ReadFile(Info() / "Two.txt");
-  Form2* dialog = Open();
+  ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  Click(dialog->Command2);
-  Form4* editor = Editor();
+  Click(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(Text(editor->Text3), "line one\nline two");
-  EXPECT_EQ(Text(editor->Text4), "a \"quoted\" word\n\nlast\n");
+  EXPECT_EQ(Text(editor->description_view()), "line one\nline two");
+  EXPECT_EQ(Text(editor->keywords_view()), "a \"quoted\" word\n\nlast\n");
   ASSERT_TRUE(PressOk(*editor));
   EXPECT_EQ(ReadFile(Info() / "Two.txt"), before);
 }
@@ -428,10 +433,10 @@ TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
 TEST_F(ProfileDialogsTest, EditKeepsTheDefaultsWhereTheFileHasNoUsableValue) {
   // Title only; the second value is an empty line, too short to unwrap.
   WriteFile(Info() / "Short.txt", "\"{\"\r\n\"Short\"\r\n\"}\"\r\n\"{\"\r\n\r\n\"}\"\r\n");
-  Form2* dialog = Open();
+  ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  Click(dialog->Command2);
-  Form4* editor = Editor();
+  Click(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Typed(), (SiteProfile{"Short", "http://", "", "", "", "", "http://"}));
 }
@@ -444,24 +449,24 @@ TEST_F(ProfileDialogsTest, CancelOrTheCloseBoxAfterEditWritesNothing) {
     Put(profile);
     Put(Sample("Gamma"));
     const auto before = Snapshot();
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    Click(dialog->Command2);
-    Form4* editor = Editor();
+    Click(dialog->edit_button());
+    ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    editor->Text1.set_text("Renamed");
-    editor->Text3.get_buffer()->set_text("changed");
-    editor->Text7.set_text("");
+    editor->title_entry().set_text("Renamed");
+    editor->description_view().get_buffer()->set_text("changed");
+    editor->reciprocal_url_entry().set_text("");
     if (close_box) {
       editor->close();
     } else {
-      Click(editor->Command2);
+      Click(editor->cancel_button());
     }
     RunFor(0.01);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_THAT(Entries(*dialog), ElementsAre("Beta", "Gamma"));
-    EXPECT_EQ(dialog->List1.Selected(), 0);
+    EXPECT_EQ(dialog->profile_list().Selected(), 0);
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
     dialog->close();
     RunFor(0.01);
@@ -493,18 +498,18 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     Put(Sample("Alpha"));
     Put(Sample("Beta"));
     const auto before = Snapshot();
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    dialog->List1.Select(1);
-    Click(c.edit ? dialog->Command2 : dialog->Command1);
-    Form4* editor = Editor();
+    dialog->profile_list().Select(1);
+    Click(c.edit ? dialog->edit_button() : dialog->add_button());
+    ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    editor->Text1.set_text(c.title);
-    editor->Text3.get_buffer()->set_text("typed\ntext");
+    editor->title_entry().set_text(c.title);
+    editor->description_view().get_buffer()->set_text("typed\ntext");
     if (c.folder != Folder::kAsItIs) fs::rename(Info(), saved);
     if (c.folder == Folder::kAFileInstead) WriteFile(Info(), "not a folder");
 
-    Click(editor->Command1);
+    Click(editor->ok_button());
     RunFor(0.01);
     auto open = OpenDialogs(parent);
     ASSERT_EQ(open.size(), 3u);  // the list, the editor, the message over it
@@ -513,10 +518,10 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     ASSERT_NE(message, nullptr);
     EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"" + c.title + "\""));
     EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr(c.reason));
-    EXPECT_EQ(editor->Text1.get_text().raw(), c.title);
-    EXPECT_EQ(Text(editor->Text3), "typed\ntext");
+    EXPECT_EQ(editor->title_entry().get_text().raw(), c.title);
+    EXPECT_EQ(Text(editor->description_view()), "typed\ntext");
     EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta"));
-    EXPECT_EQ(dialog->List1.Selected(), 1);
+    EXPECT_EQ(dialog->profile_list().Selected(), 1);
     if (c.folder == Folder::kAFileInstead) fs::remove(Info());
     if (c.folder != Folder::kAsItIs) fs::rename(saved, Info());
     EXPECT_EQ(Snapshot(), before);
@@ -524,7 +529,7 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     // Told why, the user corrects the title and saves.
     message->response(Gtk::ResponseType::OK);
     RunFor(0.01);
-    editor->Text1.set_text("Fixed");
+    editor->title_entry().set_text("Fixed");
     ASSERT_TRUE(PressOk(*editor));
     const std::vector<std::string> entries =
         c.edit ? std::vector<std::string>{"Alpha", "Fixed"}
@@ -553,18 +558,18 @@ TEST_F(ProfileDialogsTest, HostileProfileFilesOpenAndChooseWithoutHarm) {
   const auto before = Snapshot();
 
   for (const char* name : {"Huge", "Braces", "Caf\xe9"}) {
-    Form2* dialog = Open();
+    ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->List1.Count(), 3);
+    ASSERT_EQ(dialog->profile_list().Count(), 3);
     int index = 0;
-    while (dialog->List1.Text(index) != name) ++index;
-    dialog->List1.Select(index);
-    Click(dialog->Command2);  // Edit...
-    Form4* editor = Editor();
+    while (dialog->profile_list().Text(index) != name) ++index;
+    dialog->profile_list().Select(index);
+    Click(dialog->edit_button());  // Edit...
+    ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr) << name;
-    Click(editor->Command2);  // Cancel
+    Click(editor->cancel_button());  // Cancel
     RunFor(0.01);
-    Click(dialog->Command4);  // OK: the profile becomes the active one
+    Click(dialog->ok_button());  // OK: the profile becomes the active one
     RunFor(0.01);
     EXPECT_TRUE(OpenDialogs(parent).empty());
   }
@@ -577,16 +582,16 @@ TEST(ProfileDialogsFromTheMainWindow, SelectOpensTheListOverTheMainWindow) {
   Put(Sample("Beta"));
   ProgramState state;
   std::ostringstream diagnostics;
-  auto window = std::make_unique<Form1>(testing::TestProgramFiles(), state, diagnostics);
+  auto window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
   window->present();
-  window->activate_action("win.mnuConDetail");
+  window->activate_action("win.select-profile");
   auto open = OpenDialogs(*window);
   ASSERT_EQ(open.size(), 1u);
-  auto* dialog = dynamic_cast<Form2*>(open[0]);
+  auto* dialog = dynamic_cast<ProfileListDialog*>(open[0]);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->get_modal());
   ASSERT_THAT(Entries(*dialog), ElementsAre("Beta"));
-  Click(dialog->Command4);
+  Click(dialog->ok_button());
   EXPECT_EQ(state.ActiveProfile, Sample("Beta"));
   window.reset();
   RunFor(0.05);

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "app/text_file.h"
+#include "base/text_file.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_unwrap.h"

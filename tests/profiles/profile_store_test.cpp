@@ -130,5 +130,41 @@ TEST(ProfileStore, NamesThatWouldLeaveTheFolderTouchNoFile) {
   EXPECT_EQ(Snapshot(root.path()), before);
 }
 
+TEST(ReplaceProfile, WritesTheNewProfileThenRemovesTheEditedOneOnlyWhenItIsAnotherFile) {
+  struct Case {
+    const char* edited;
+    const char* title;
+    std::map<std::string, std::string> after;  // file -> title whose changed bytes it holds
+  } cases[] = {
+      {"beta", "beta", {{"alpha.txt", "alpha"}, {"beta.txt", "beta*"}}},
+      {"beta", "gamma", {{"alpha.txt", "alpha"}, {"gamma.txt", "gamma*"}}},
+      // Another profile's title: that profile's file is replaced.
+      {"beta", "alpha", {{"alpha.txt", "alpha*"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edited) + " -> " + c.title);
+    TempFolder folder;
+    WriteFile(folder / "alpha.txt", ProfileBytes("alpha"));
+    WriteFile(folder / "beta.txt", ProfileBytes("beta"));
+    const SiteProfile changed{c.title, "http://changed", "", "", "", "", ""};
+    EXPECT_TRUE(ReplaceProfile(folder.path(), c.edited, changed));
+    std::map<std::string, std::string> expected;
+    for (const auto& [file, title] : c.after) {
+      expected[file] = title.back() == '*' ? FormatProfileFile(changed) : ProfileBytes(title);
+    }
+    EXPECT_EQ(Snapshot(folder.path()), expected);
+  }
+}
+
+TEST(ReplaceProfile, AFailedWriteKeepsTheEditedProfile) {
+  TempFolder folder;
+  WriteFile(folder / "beta.txt", ProfileBytes("beta"));
+  const auto before = Snapshot(folder.path());
+  const ProfileFileResult result =
+      ReplaceProfile(folder.path(), "beta", {"be/ta", "http://changed", "", "", "", "", ""});
+  EXPECT_FALSE(result.ok);
+  EXPECT_THAT(result.reason, ::testing::HasSubstr("\"/\""));
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
 }  // namespace
 }  // namespace quillorn

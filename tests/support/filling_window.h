@@ -20,7 +20,7 @@ class FillingWindowTest : public ::testing::Test {
   // The window is up and has filled its help page.
   void SetUp() override {
     ResetProgramFolder({server.Url("/botw/submit")}, "");
-    window = std::make_unique<Form1>(TestProgramFiles(), state, diagnostics);
+    window = std::make_unique<MainWindow>(TestProgramFiles(), state, diagnostics);
     window->signal_filled().connect([this](const FillReport& r) { reports.push_back(r); });
     window->Load();
     window->present();
@@ -36,19 +36,19 @@ class FillingWindowTest : public ::testing::Test {
   FillReport OpenAndFill(const std::string& html, double seconds = 20) {
     server.Serve("/botw/submit", html);
     reports.clear();
-    window->List1.MakeCurrent(0);
+    window->directory_list().MakeCurrent(0);
     EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); }, seconds)) << "no fill report";
     return reports.empty() ? FillReport{} : reports.front();
   }
   // Evaluates `script` in the page's own world.
   std::string Page(const std::string& script) {
-    return EvaluateInPage(window->WebBrowser1.view(), script);
+    return EvaluateInPage(window->browser().view(), script);
   }
 
   LocalHttpServer server;
   ProgramState state;
   std::ostringstream diagnostics;
-  std::unique_ptr<Form1> window;
+  std::unique_ptr<MainWindow> window;
   std::vector<FillReport> reports;
 };
 

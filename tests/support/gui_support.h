@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 

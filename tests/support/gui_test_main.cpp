@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
-#include "app/styles.h"
+#include "widgets/styles.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);

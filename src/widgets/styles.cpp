@@ -1,8 +1,7 @@
-#include "app/styles.h"
+#include "widgets/styles.h"
 
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
 
 namespace quillorn {
@@ -32,16 +31,6 @@ void InstallStyles() {
   Gtk::StyleContext::add_provider_for_display(display, provider,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   installed = true;
-}
-
-}  // namespace quillorn
-
-namespace quillorn {
-
-void InstallIcons(const std::string& program_folder) {
-  auto display = Gdk::Display::get_default();
-  if (!display) return;
-  Gtk::IconTheme::get_for_display(display)->add_search_path(program_folder + "/icons");
 }
 
 }  // namespace quillorn

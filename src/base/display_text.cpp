@@ -1,4 +1,4 @@
-#include "app/display_text.h"
+#include "base/display_text.h"
 
 #include <algorithm>
 

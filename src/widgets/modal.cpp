@@ -1,4 +1,4 @@
-#include "app/modal.h"
+#include "widgets/modal.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>

@@ -1,0 +1,19 @@
+// The part of the program-wide state that the profile dialogs share with the
+// rest of the program: the active profile and what the editor's OK does.
+#pragma once
+
+#include <cstdint>
+
+#include "profiles/site_profile.h"
+
+namespace quillorn {
+
+struct ProfileState {
+  // What the profile editor's OK does (profile_mode.h): 1 nothing chosen yet,
+  // 2 add, 3 edit.
+  int32_t ProfileMode = 0;
+  // The profile the form filler writes; empty until the user confirms one.
+  SiteProfile ActiveProfile;
+};
+
+}  // namespace quillorn
