@@ -10,6 +10,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 xdotool
   desktop-file-utils fonts-dejavu-core
+  # a folder that ignores letter case, as on a USB stick, for the profile tests
+  exfat-fuse exfatprogs
 )
 
 missing=()

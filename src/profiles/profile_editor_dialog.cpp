@@ -1,5 +1,7 @@
 #include "profiles/profile_editor_dialog.h"
 
+#include <optional>
+
 #include "base/display_text.h"
 #include "base/line_breaks.h"
 #include "profiles/profile_file.h"
@@ -87,6 +89,7 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileEditorDialog::OnOk));
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileEditorDialog::OnCancel));
   ok_button_.grab_focus();
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k) origins_.Remember(k, BoxText(k), BoxText(k));
 }
 
 void ProfileEditorDialog::SetBoxText(int k, std::string_view value) {
@@ -102,42 +105,83 @@ void ProfileEditorDialog::SetBoxText(int k, std::string_view value) {
       Gtk::Entry* entries[] = {
           &title_entry_,       &url_entry_,           nullptr, nullptr, &owner_name_entry_,
           &owner_email_entry_, &reciprocal_url_entry_};
-      if (k >= 0 && k < SiteProfile::kFieldCount) entries[k]->set_text(text);
+      if (k < 0 || k >= SiteProfile::kFieldCount) return;
+      entries[k]->set_text(text);
     }
   }
+  origins_.Remember(k, std::string(value), BoxText(k));
+}
+
+std::string ProfileEditorDialog::BoxText(int k) const {
+  switch (k) {
+    case 0:
+      return title_entry_.get_text();
+    case 1:
+      return url_entry_.get_text();
+    case 2:
+      return ToCrLf(ViewText(description_view_));
+    case 3:
+      return ToCrLf(ViewText(keywords_view_));
+    case 4:
+      return owner_name_entry_.get_text();
+    case 5:
+      return owner_email_entry_.get_text();
+    case 6:
+      return reciprocal_url_entry_.get_text();
+  }
+  return {};
 }
 
 SiteProfile ProfileEditorDialog::Typed() const {
-  return SiteProfile{title_entry_.get_text(),
-                     url_entry_.get_text(),
-                     ToCrLf(ViewText(description_view_)),
-                     ToCrLf(ViewText(keywords_view_)),
-                     owner_name_entry_.get_text(),
-                     owner_email_entry_.get_text(),
-                     reciprocal_url_entry_.get_text()};
+  SiteProfile profile;
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k)
+    profile.Field(k) = origins_.Saved(k, BoxText(k));
+  return profile;
+}
+
+bool ProfileEditorDialog::AnyBoxChanged() const {
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
+    if (origins_.Changed(k, BoxText(k))) return true;
+  }
+  return false;
 }
 
 void ProfileEditorDialog::OnOk() {
   const SiteProfile profile = Typed();
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
-  // Nothing else happens unless the profile's file was written.
-  const ProfileFileResult saved = replacing ? ReplaceProfile(folder_, list_.Text(edited), profile)
-                                            : WriteProfileFile(folder_, profile);
-  if (!saved) {
-    ShowSaveError(profile, saved.reason);
-    return;
+  std::optional<ProfileFileResult> not_removed;
+  if (!replacing) {
+    // Nothing else happens unless the profile's file was written.
+    const ProfileFileResult written = WriteProfileFile(folder_, profile);
+    if (!written) return ShowSaveError(profile, written.reason);
+  } else if (AnyBoxChanged() || !ProfileExists(folder_, list_.Text(edited))) {
+    const ProfileReplaceResult replaced = ReplaceProfile(folder_, list_.Text(edited), profile);
+    if (!replaced.written) return ShowSaveError(profile, replaced.written.reason);
+    if (replaced.removed && !replaced.removed->ok && !replaced.removed->already_gone) {
+      not_removed = replaced.removed;
+    }
   }
+  // An edit without a change writes nothing: the file keeps every byte.
+
+  const std::string edited_name = replacing ? list_.Text(edited) : std::string();
   if (state_.ProfileMode == profile_mode::kAdd) {
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
   if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0) {
-    if (edited >= 0) list_.Remove(edited);
+    // The edited profile's entry stays while its file does.
+    if (edited >= 0 && !not_removed) list_.Remove(edited);
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
+  Gtk::Window* owner = get_transient_for();
   close();
+  if (not_removed && owner != nullptr) {
+    ShowError(*owner, DisplayText("The profile \"" + edited_name + "\" could not be deleted."),
+              DisplayText(not_removed->reason + " The changes were saved as \"" + profile.Title +
+                          "\"; \"" + edited_name + "\" is still there."));
+  }
 }
 
 void ProfileEditorDialog::OnCancel() { close(); }

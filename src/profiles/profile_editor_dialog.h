@@ -15,6 +15,7 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
+#include "profiles/field_origins.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
@@ -41,7 +42,8 @@ class ProfileEditorDialog : public Gtk::Window {
   // Box k (0 to 6, field order) set from a field value; the multi-line boxes
   // take its CR LF line breaks as their own.
   void SetBoxText(int k, std::string_view value);
-  // The seven boxes as a profile; multi-line boxes give CR LF line breaks.
+  // The seven boxes as a profile: what the user typed, with CR LF line
+  // breaks, and the bytes a box was given wherever the user left it alone.
   SiteProfile Typed() const;
 
   // "OK": writes the profile and updates the list (adding, or replacing the
@@ -52,12 +54,17 @@ class ProfileEditorDialog : public Gtk::Window {
   void OnCancel();
 
  private:
+  // Box k's text as a field value: CR LF line breaks in the multi-line boxes.
+  std::string BoxText(int k) const;
+  // Whether the user changed any box since it was filled.
+  bool AnyBoxChanged() const;
   // Shows why `profile` could not be saved, over this dialog.
   void ShowSaveError(const SiteProfile& profile, const std::string& reason);
 
   const std::filesystem::path folder_;
   ProfileState& state_;
   ProfileListBox& list_;
+  FieldOrigins origins_;
 
   Gtk::Button ok_button_{"OK"};
   Gtk::Button cancel_button_{"Cancel"};

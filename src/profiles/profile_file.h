@@ -15,6 +15,8 @@ namespace quillorn {
 struct ProfileFileResult {
   bool ok = false;
   std::string reason;
+  // A delete that failed because the file was not there any more.
+  bool already_gone = false;
 
   explicit operator bool() const { return ok; }
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/display_text.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
@@ -88,8 +89,15 @@ void ProfileListDialog::OnEdit() {
 void ProfileListDialog::OnDelete() {
   const int selected = profile_list_.Selected();
   if (selected < 0) return;  // the list is empty (or nothing is selected)
-  // A file that is already gone still loses its entry.
-  DeleteProfileFile(folder_, profile_list_.Text(selected));
+  const std::string name = profile_list_.Text(selected);
+  const ProfileFileResult deleted = DeleteProfileFile(folder_, name);
+  // A file that is already gone still loses its entry; one that is still
+  // there keeps it, and the user is told why.
+  if (!deleted && !deleted.already_gone) {
+    ShowError(*this, DisplayText("The profile \"" + name + "\" could not be deleted."),
+              DisplayText(deleted.reason));
+    return;
+  }
   profile_list_.Remove(selected);
   profile_list_.Select(SelectionAfterRemoval(selected, profile_list_.Count()));
 }

@@ -28,28 +28,52 @@ std::vector<std::string> ListProfileNames(const std::filesystem::path& folder) {
   return names;
 }
 
+bool ProfileExists(const std::filesystem::path& folder, std::string_view name) {
+  if (ProfileNameProblem(name)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(ProfileFilePath(folder, name), error);
+}
+
 ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::string_view name) {
   if (auto problem = ProfileNameProblem(name)) return {false, *problem};
   // unlink, unlike remove, never takes an (empty) folder.
   if (g_unlink(ProfileFilePath(folder, name).c_str()) != 0) {
     int saved = errno;
-    if (saved == ENOENT) return {false, "The profile's file is already gone."};
+    if (saved == ENOENT) return {false, "The profile's file is already gone.", true};
     return {false,
             std::string("The profile's file could not be deleted: ") + g_strerror(saved) + "."};
   }
   return {true, {}};
 }
 
-ProfileFileResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
-                                 const SiteProfile& profile) {
-  ProfileFileResult written = WriteProfileFile(folder, profile);
-  if (!written) return written;
-  // When the title still names the edited profile's file, that file already
-  // holds the new values: deleting it could only lose it.
-  if (ProfileFilePath(folder, edited) != ProfileFilePath(folder, profile.Title)) {
-    DeleteProfileFile(folder, edited);
-  }
-  return written;
+bool NameOneFile(const std::filesystem::path& path, std::string_view bytes,
+                 const std::filesystem::path& other) {
+  GStatBuf a{}, b{};
+  if (g_stat(path.c_str(), &a) != 0 || g_stat(other.c_str(), &b) != 0) return false;
+  if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+  if (a.st_dev != b.st_dev || static_cast<size_t>(b.st_size) != bytes.size()) return false;
+  gchar* held = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(other.c_str(), &held, &length, nullptr)) return false;
+  const bool same = std::string_view(held, length) == bytes;
+  g_free(held);
+  return same;
+}
+
+ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
+                                    const SiteProfile& profile) {
+  ProfileReplaceResult result;
+  result.written = WriteProfileFile(folder, profile);
+  if (!result.written) return result;
+  const std::filesystem::path written = ProfileFilePath(folder, profile.Title);
+  const std::filesystem::path old = ProfileFilePath(folder, edited);
+  std::error_code error;
+  if (!std::filesystem::exists(old, error)) return result;  // nothing left to remove
+  // When the edited name still reaches the file just written, that file holds
+  // the new values: removing it would lose the profile.
+  if (NameOneFile(written, FormatProfileFile(profile), old)) return result;
+  result.removed = DeleteProfileFile(folder, edited);
+  return result;
 }
 
 }  // namespace quillorn

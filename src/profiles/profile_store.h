@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,31 @@ inline constexpr size_t kMaxListedProfiles = 501;
 // folder gives no names.
 std::vector<std::string> ListProfileNames(const std::filesystem::path& folder);
 
+// Whether the profile `name` has a file in `folder`.
+bool ProfileExists(const std::filesystem::path& folder, std::string_view name);
+
 // Removes the file of the profile `name`, and nothing else: the name is never
 // a pattern, and a folder of that name is left alone.
 ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::string_view name);
 
-// What the profile editor's OK does to the profile `edited`: writes `profile`
-// under its own title, and only once that has succeeded removes the file of
-// `edited` if it is another file. A failed write changes no file; the result
-// is the write's.
-ProfileFileResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
-                                 const SiteProfile& profile);
+// What the profile editor's OK does to the profile `edited`: writes
+// `profile` under its own title and, only once that has succeeded, removes
+// the file of `edited` if it is another file. Whether the two names are one
+// file is asked of the folder, never decided by comparing names: on a folder
+// that ignores letter case, "beta" and "Beta" are one file.
+struct ProfileReplaceResult {
+  ProfileFileResult written;
+  // Set when the edited profile's file was another file and its removal was
+  // tried.
+  std::optional<ProfileFileResult> removed;
+};
+ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
+                                    const SiteProfile& profile);
+
+// Whether the two paths name one file now: the same device and inode, or, on
+// a file system that makes inode numbers up for each name it is asked about,
+// `other` holding exactly `bytes`, which were just written to `path`.
+bool NameOneFile(const std::filesystem::path& path, std::string_view bytes,
+                 const std::filesystem::path& other);
 
 }  // namespace quillorn

@@ -1,5 +1,7 @@
 // The profile dialogs, "URLs" and "Information", driven through their buttons
 // on a temporary program folder.
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -575,6 +577,103 @@ TEST_F(ProfileDialogsTest, HostileProfileFilesOpenAndChooseWithoutHarm) {
   }
   EXPECT_EQ(state.ActiveProfile.Title, "Caf\xe9");  // the bytes as the file holds them
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ProfileDialogsTest, EditAndOkKeepTheBytesOfAProfileThatIsNotUtf8) {
+  const SiteProfile latin1 = Sample("Caf\xe9");  // every field holds the Latin-1 byte
+  Put(latin1);
+  Put(Sample("Other"));
+  const auto before = Snapshot();
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->profile_list().Select(0);
+  ASSERT_EQ(dialog->profile_list().Text(0), "Caf\xe9");
+
+  // Nothing changed: not a byte of the folder changes.
+  Click(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->title_entry().get_text().raw(), "Caf\uFFFD");  // shown made valid
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Caf\xe9", "Other"));
+
+  // One field changed: it takes what was typed, the others keep their bytes,
+  // and the title still names the same file.
+  dialog->profile_list().Select(0);
+  Click(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->url_entry().set_text("http://new.example");
+  ASSERT_TRUE(PressOk(*editor));
+  SiteProfile expected = latin1;
+  expected.Url = "http://new.example";
+  auto after = before;
+  after["Caf\xe9.txt"] = Bytes(expected);
+  EXPECT_EQ(Snapshot(), after);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Caf\xe9", "Other"));
+}
+
+// Runs `step` as another user than root, in a profile folder where anyone may
+// add files but only a file's owner may remove it: the profiles put there by
+// the test (root's) cannot be removed, new ones can be written.
+void AsAnotherUserInAStickyFolder(const std::function<void()>& step) {
+  for (fs::path p = Info(); p != p.root_path(); p = p.parent_path()) {
+    if (p == fs::temp_directory_path()) break;
+    fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+  }
+  fs::permissions(Info(), fs::perms::all | fs::perms::sticky_bit);
+  ASSERT_EQ(seteuid(65534), 0);
+  step();
+  ASSERT_EQ(seteuid(0), 0);
+  fs::permissions(Info(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+TEST_F(ProfileDialogsTest, AProfileWhoseFileCannotBeRemovedKeepsItsEntryAndTheUserIsTold) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Put(Sample("Alpha"));
+  Put(Sample("Beta"));
+  const auto before = Snapshot();
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->profile_list().Select(1);
+
+  // "Delete": the file stays, so does its entry, and a message says why.
+  AsAnotherUserInAStickyFolder([&] { Click(dialog->delete_button()); });
+  RunFor(0.01);
+  auto open = OpenDialogs(parent);
+  ASSERT_EQ(open.size(), 2u);
+  auto* message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
+  ASSERT_NE(message, nullptr);
+  EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"Beta\""));
+  EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr("not permitted"));
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta"));
+  EXPECT_EQ(dialog->profile_list().Selected(), 1);
+  EXPECT_EQ(Snapshot(), before);
+  message->response(Gtk::ResponseType::OK);
+  RunFor(0.01);
+
+  // The editor saves under a new title, but the old file cannot go: both stay
+  // listed, and the user is told.
+  Click(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->title_entry().set_text("Gamma");
+  AsAnotherUserInAStickyFolder([&] { Click(editor->ok_button()); });
+  RunFor(0.01);
+  open = OpenDialogs(parent);
+  ASSERT_EQ(open.size(), 2u);  // the editor closed; the message is over the list
+  message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
+  ASSERT_NE(message, nullptr);
+  EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"Beta\""));
+  EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr("\"Gamma\""));
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta", "Gamma"));
+  SiteProfile gamma = Sample("Beta");
+  gamma.Title = "Gamma";
+  auto after = before;
+  after["Gamma.txt"] = Bytes(gamma);
+  EXPECT_EQ(Snapshot(), after);
 }
 
 TEST(ProfileDialogsFromTheMainWindow, SelectOpensTheListOverTheMainWindow) {

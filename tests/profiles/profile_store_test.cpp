@@ -11,6 +11,7 @@
 #include "profiles/profile_file.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_store.h"
+#include "support/case_folding_folder.h"
 #include "support/temp_folder.h"
 
 namespace quillorn {
@@ -147,7 +148,7 @@ TEST(ReplaceProfile, WritesTheNewProfileThenRemovesTheEditedOneOnlyWhenItIsAnoth
     WriteFile(folder / "alpha.txt", ProfileBytes("alpha"));
     WriteFile(folder / "beta.txt", ProfileBytes("beta"));
     const SiteProfile changed{c.title, "http://changed", "", "", "", "", ""};
-    EXPECT_TRUE(ReplaceProfile(folder.path(), c.edited, changed));
+    EXPECT_TRUE(ReplaceProfile(folder.path(), c.edited, changed).written);
     std::map<std::string, std::string> expected;
     for (const auto& [file, title] : c.after) {
       expected[file] = title.back() == '*' ? FormatProfileFile(changed) : ProfileBytes(title);
@@ -161,10 +162,39 @@ TEST(ReplaceProfile, AFailedWriteKeepsTheEditedProfile) {
   WriteFile(folder / "beta.txt", ProfileBytes("beta"));
   const auto before = Snapshot(folder.path());
   const ProfileFileResult result =
-      ReplaceProfile(folder.path(), "beta", {"be/ta", "http://changed", "", "", "", "", ""});
+      ReplaceProfile(folder.path(), "beta", {"be/ta", "http://changed", "", "", "", "", ""})
+          .written;
   EXPECT_FALSE(result.ok);
   EXPECT_THAT(result.reason, ::testing::HasSubstr("\"/\""));
   EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+TEST(ReplaceProfile, AFolderThatIgnoresLetterCaseKeepsTheProfileWhoseTitleChangedCase) {
+  testing::CaseFoldingFolder folder;
+  if (!folder.Mounted()) GTEST_SKIP() << "no case-folding folder here: " << folder.Why();
+  WriteFile(folder.path() / "beta.txt", ProfileBytes("beta"));
+  ASSERT_EQ(ReadFile(folder.path() / "Beta.txt"), ProfileBytes("beta")) << "not one file";
+
+  const SiteProfile renamed{"Beta", "http://changed", "", "", "", "", ""};
+  const ProfileReplaceResult result = ReplaceProfile(folder.path(), "beta", renamed);
+  EXPECT_TRUE(result.written) << result.written.reason;
+  EXPECT_FALSE(result.removed.has_value());
+  ASSERT_THAT(ListProfileNames(folder.path()), ::testing::SizeIs(1));
+  EXPECT_EQ(ReadFile(folder.path() / "Beta.txt"), FormatProfileFile(renamed));
+}
+
+TEST(NameOneFile, AsksTheFolderNotTheNames) {
+  TempFolder folder;
+  WriteFile(folder / "a.txt", "same bytes");
+  fs::create_hard_link(folder / "a.txt", folder / "link.txt");
+  WriteFile(folder / "copy.txt", "same bytes");
+  WriteFile(folder / "other.txt", "other bytes");
+  EXPECT_TRUE(NameOneFile(folder / "a.txt", "same bytes", folder / "link.txt"));
+  // Another file is one file only when it holds exactly the bytes just written
+  // (a file system that makes inode numbers up per name shows one file so).
+  EXPECT_TRUE(NameOneFile(folder / "a.txt", "same bytes", folder / "copy.txt"));
+  EXPECT_FALSE(NameOneFile(folder / "a.txt", "same bytes", folder / "other.txt"));
+  EXPECT_FALSE(NameOneFile(folder / "a.txt", "same bytes", folder / "missing.txt"));
 }
 }  // namespace
 }  // namespace quillorn
