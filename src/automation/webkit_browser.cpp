@@ -32,8 +32,13 @@ gboolean RefuseNewWindowPolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// No page prints: the program has no print command, and a page's print()
+// would open a dialog (and run a loop of its own) without the user asking.
+gboolean RefusePrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
+
 struct PendingReply {
   std::function<void(GVariant*)> on_reply;
+  GCancellable* browser_going;  // cancelled when the browser is destroyed
 };
 
 void OnPageReply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -41,12 +46,14 @@ void OnPageReply(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* reply =
       webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  const bool cancelled =
-      error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error != nullptr) g_error_free(error);
-  if (cancelled) return;  // the browser is gone; so is whoever asked
-  if (pending->on_reply)
+  // WebKit reports a page that crashed or closed as cancelled too; only our
+  // own cancellation means that whoever asked is gone with the browser.
+  const bool browser_gone = g_cancellable_is_cancelled(pending->browser_going);
+  g_object_unref(pending->browser_going);
+  if (!browser_gone && pending->on_reply) {
     pending->on_reply(reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr);
+  }
   if (reply != nullptr) g_object_unref(reply);
 }
 
@@ -91,6 +98,7 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
 
   g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);
+  g_signal_connect(view_, "print", G_CALLBACK(RefusePrint), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
 }
@@ -136,8 +144,9 @@ std::string WebKitBrowser::CurrentUri() const {
 void WebKitBrowser::SendToPage(const std::string& name, GVariant* parameters,
                                std::function<void(GVariant*)> on_reply) {
   WebKitUserMessage* message = webkit_user_message_new(name.c_str(), parameters);
-  webkit_web_view_send_message_to_page(view_, message, cancellable_, OnPageReply,
-                                       new PendingReply{std::move(on_reply)});
+  webkit_web_view_send_message_to_page(
+      view_, message, cancellable_, OnPageReply,
+      new PendingReply{std::move(on_reply), G_CANCELLABLE(g_object_ref(cancellable_))});
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

@@ -36,7 +36,8 @@ class WebKitBrowser : public EmbeddedBrowser {
 
   // Sends a message to the page's web-process extension. `on_reply` gets the
   // reply's parameters, or nullptr when the page gave no reply (it was
-  // replaced, or the browser went away first).
+  // replaced, crashed or closed). Once this browser is being destroyed,
+  // `on_reply` is not called at all.
   void SendToPage(const std::string& name, GVariant* parameters,
                   std::function<void(GVariant* reply)> on_reply);
 

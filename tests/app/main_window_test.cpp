@@ -95,5 +95,18 @@ TEST_F(MainWindowTest, TheWebProcessExtensionAnswers) {
   EXPECT_EQ(answer, server.Url("/botw/submit"));
 }
 
+TEST_F(MainWindowTest, AMessageToAPageWhoseProcessDiesIsAnsweredWithNothing) {
+  window->directory_list().MakeCurrent(0);
+  ASSERT_TRUE(WaitUntil([&] { return Shows(server.Url("/botw/submit")); }));
+  bool answered = false;
+  GVariant* answer = reinterpret_cast<GVariant*>(1);
+  window->browser().SendToPage("quillorn.ping", nullptr, [&](GVariant* reply) {
+    answered = true;
+    answer = reply;
+  });
+  webkit_web_view_terminate_web_process(window->browser().view());
+  EXPECT_TRUE(WaitUntil([&] { return answered; }, 10));
+  EXPECT_EQ(answer, nullptr);
+}
 }  // namespace
 }  // namespace quillorn

@@ -109,5 +109,43 @@ TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
   EXPECT_TRUE(testing::Responsive());
 }
 
+TEST_F(HostilePagesTest, APageThatPrintsOverAndOver) {
+  // A print dialog would run a loop of its own inside the program's: watch
+  // from inside every loop, and cancel any dialog that shows up so that the
+  // test ends either way.
+  int most_windows = 1;
+  const guint watch = g_timeout_add(
+      20,
+      [](gpointer most) -> gboolean {
+        const int shown = testing::VisibleWindows();
+        int& seen = *static_cast<int*>(most);
+        if (shown > seen) seen = shown;
+        for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+          if (w->get_visible() && GTK_IS_DIALOG(w->gobj())) {
+            gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
+          }
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      &most_windows);
+  OpenAndFill(R"html(<input name="title"><script>
+      print();
+      setInterval(() => print(), 100);
+    </script>)html");
+  RunFor(1.0);
+  // The next directory opens at once.
+  server.Serve("/calm", "<title>calm</title>");
+  window->browser().Stop();
+  window->browser().Navigate(server.Url("/calm"));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return window->browser().CurrentUri() == server.Url("/calm") &&
+               !webkit_web_view_is_loading(window->browser().view());
+      },
+      5));
+  g_source_remove(watch);
+  EXPECT_EQ(most_windows, 1);
+  EXPECT_TRUE(testing::Responsive());
+}
 }  // namespace
 }  // namespace quillorn
