@@ -139,5 +139,21 @@ TEST_F(FormFillingTest, ValuesThatAreNotUtf8ArriveWithTheirBadBytesReplaced) {
   EXPECT_EQ(Page(kReadBack), "title=\"Caf\uFFFD \uFFFD\";");
 }
 
+TEST_F(FormFillingTest, APageThatMayRunNoScriptsIsFilledAllTheSame) {
+  // Sent with a sandbox policy, the page's own scripts are off; such a page is
+  // often the first document of its web process. The fill's scripts run in
+  // the program's own world all the same. The test cannot read the page back
+  // (WebKit refuses scripts from outside in such a document): the apply
+  // script's count of writes made is the proof.
+  state.ActiveProfile = Shop();
+  const FillReport report = OpenAndFill(
+      R"html(<title>sandboxed</title><form action="/sent"><input name="title"><input name="email"></form>
+        <script>document.title = 'scripts ran';</script>)html",
+      20, "Content-Security-Policy: sandbox\r\n");
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_EQ(report.values_written, 2u);
+  EXPECT_STREQ(webkit_web_view_get_title(window->browser().view()), "sandboxed");
+}
+
 }  // namespace
 }  // namespace quillorn

@@ -32,9 +32,11 @@ class FillingWindowTest : public ::testing::Test {
     RunFor(0.05);
   }
 
-  // Serves `html` as the directory page, opens it and returns its fill report.
-  FillReport OpenAndFill(const std::string& html, double seconds = 20) {
-    server.Serve("/botw/submit", html);
+  // Serves `html` as the directory page (with further `headers`, each
+  // "Name: value\r\n"), opens it and returns its fill report.
+  FillReport OpenAndFill(const std::string& html, double seconds = 20,
+                         const std::string& headers = "") {
+    server.Serve("/botw/submit", html, "text/html; charset=utf-8", headers);
     reports.clear();
     window->directory_list().MakeCurrent(0);
     EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); }, seconds)) << "no fill report";

@@ -35,9 +35,9 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 void LocalHttpServer::Serve(const std::string& path, const std::string& body,
-                            const std::string& content_type) {
+                            const std::string& content_type, const std::string& headers) {
   std::lock_guard lock(mutex_);
-  pages_[path] = {content_type, body};
+  pages_[path] = {content_type, headers, body};
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
@@ -75,20 +75,22 @@ void LocalHttpServer::Answer(int client) {
   const size_t query = path.find('?');
   if (query != std::string::npos) path.resize(query);
 
-  std::string status = "404 Not Found", type = "text/plain", body = "not found";
+  std::string status = "404 Not Found", type = "text/plain", headers, body = "not found";
   {
     std::lock_guard lock(mutex_);
     ++hits_[path];
     auto page = pages_.find(path);
     if (page != pages_.end()) {
       status = "200 OK";
-      type = page->second.first;
-      body = page->second.second;
+      type = page->second.content_type;
+      headers = page->second.headers;
+      body = page->second.body;
     }
   }
   std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
                          "\r\nContent-Length: " + std::to_string(body.size()) +
-                         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+                         "\r\nCache-Control: no-store\r\nConnection: close\r\n" + headers + "\r\n" +
+                         body;
   size_t sent = 0;
   while (sent < response.size()) {
     ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);

@@ -15,9 +15,11 @@ class LocalHttpServer {
   LocalHttpServer();
   ~LocalHttpServer();
 
-  // Serves `body` at `path` ("/form.html") with the given content type.
+  // Serves `body` at `path` ("/form.html") with the given content type and
+  // further header lines (each "Name: value\r\n").
   void Serve(const std::string& path, const std::string& body,
-             const std::string& content_type = "text/html; charset=utf-8");
+             const std::string& content_type = "text/html; charset=utf-8",
+             const std::string& headers = "");
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
   int port() const { return port_; }
@@ -32,7 +34,12 @@ class LocalHttpServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
-  std::map<std::string, std::pair<std::string, std::string>> pages_;
+  struct Page {
+    std::string content_type;
+    std::string headers;
+    std::string body;
+  };
+  std::map<std::string, Page> pages_;
   std::map<std::string, int> hits_;
   std::thread thread_;
 };

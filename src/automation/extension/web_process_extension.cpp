@@ -27,8 +27,11 @@ WebKitScriptWorld* FillWorld() {
   return world;
 }
 
-// The main frame of each page, handed over whenever its window object is
-// made anew (every new document).
+// The main frame of each page. The default world's window object is made
+// anew for every document whose scripts may run, and its signal hands the
+// frame over. A document whose own scripts are off (a sandbox policy) gets no
+// window object there, yet the program's world can still fill it: for such a
+// document the frame comes from the form manager, when form controls join it.
 std::map<guint64, WebKitFrame*>& MainFrames() {
   static std::map<guint64, WebKitFrame*> frames;
   return frames;
@@ -42,7 +45,7 @@ void ForgetPage(gpointer page_id, GObject*) {
   frames.erase(it);
 }
 
-void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+void RememberMainFrame(WebKitWebPage* page, WebKitFrame* frame) {
   if (!webkit_frame_is_main_frame(frame)) return;
   auto& frames = MainFrames();
   const guint64 id = webkit_web_page_get_id(page);
@@ -52,6 +55,15 @@ void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame*
     g_object_unref(it->second);
   }
   frames[id] = WEBKIT_FRAME(g_object_ref(frame));
+}
+
+void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  RememberMainFrame(page, frame);
+}
+
+void OnFormControlsAssociated(WebKitWebFormManager*, WebKitFrame* frame, GPtrArray*,
+                              gpointer page) {
+  RememberMainFrame(WEBKIT_WEB_PAGE(page), frame);
 }
 
 // Evaluates `script` and returns its value as a string; empty and `error`
@@ -127,6 +139,8 @@ gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
 
 void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
+  g_signal_connect(webkit_web_page_get_form_manager(page, FillWorld()), "form-controls-associated",
+                   G_CALLBACK(OnFormControlsAssociated), page);
   g_object_weak_ref(G_OBJECT(page), ForgetPage, GSIZE_TO_POINTER(webkit_web_page_get_id(page)));
 }
 
@@ -136,8 +150,6 @@ void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(
     WebKitWebProcessExtension* extension) {
   using namespace quillorn;
-  // The default world's window object is made anew for every document, so
-  // its signal hands over each main frame.
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(OnWindowObjectCleared), nullptr);
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
