@@ -101,38 +101,45 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+AppendResult AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
+  AppendResult result;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (error != nullptr) *error = std::strerror(errno);
-    return false;
+    result.error = std::strerror(errno);
+    return result;
   }
   struct stat info {};
-  off_t old_size = fstat(fd, &info) == 0 ? info.st_size : -1;
+  if (::fstat(fd, &info) != 0) {
+    result.error = std::strerror(errno);
+    ::close(fd);
+    return result;
+  }
   size_t done = 0;
+  int failure = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure = n < 0 ? errno : EIO;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  bool ok = done == bytes.size();
-  if (!ok) {
-    int saved = errno;
-    // Take back the part that did land, so the file never ends half-written.
-    if (old_size >= 0 && ftruncate(fd, old_size) != 0) saved = errno;
-    if (error != nullptr) *error = std::strerror(saved == 0 ? EIO : saved);
-  } else if (::fsync(fd) != 0 && errno != EINVAL) {
-    if (error != nullptr) *error = std::strerror(errno);
-    ok = false;
+  // A file that cannot be flushed (a pipe, say) has nothing to flush.
+  if (failure == 0 && ::fsync(fd) != 0 && errno != EINVAL) failure = errno;
+  if (failure != 0) {
+    result.error = std::strerror(failure);
+    // Take back the part that did land, so the file never ends half-written
+    // and a retry does not add the bytes twice.
+    result.file_as_before = ::ftruncate(fd, info.st_size) == 0;
+    ::close(fd);
+    return result;
   }
-  if (::close(fd) != 0 && ok) {
-    if (error != nullptr) *error = std::strerror(errno);
-    ok = false;
-  }
-  return ok;
+  // The bytes are on the disk: a close that reports a failure now cannot
+  // take them back.
+  ::close(fd);
+  result.appended = true;
+  return result;
 }
 
 }  // namespace quillorn

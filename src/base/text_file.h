@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillorn {
@@ -45,9 +46,24 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
 // Splits text held in memory by the same rule as LineReader.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Appends `bytes` to the file, creating it when missing. Either all of the
-// bytes land or the file is left at its old length; `error` gets a short
-// reason on failure.
-bool AppendToFile(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+// What an append did.
+struct AppendResult {
+  // Every byte landed and reached the disk.
+  bool appended = false;
+  // After a failure: whether the file is known to be at its old length. False
+  // only when the part that landed could not be taken back.
+  bool file_as_before = true;
+  // After a failure: why, in a few words.
+  std::string error;
+
+  explicit operator bool() const { return appended; }
+};
+
+// Appends `bytes` to the file, creating it when missing, and waits until they
+// are on the disk. All or nothing: whatever fails on the way (the write, or
+// the flush to the disk), the part that landed is taken back, so the file is
+// at its old length and a retry adds the bytes once. A close that fails after
+// the bytes reached the disk does not undo the append.
+AppendResult AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quillorn

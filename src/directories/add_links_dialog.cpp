@@ -45,11 +45,15 @@ AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
 void AddLinksDialog::OnOk() {
   auto buffer = links_view_.get_buffer();
   const std::string typed = buffer->get_text(buffer->begin(), buffer->end(), true);
-  std::string error;
-  if (!AppendTypedLinks(file_, typed, &error)) {
+  const AppendResult appended = AppendTypedLinks(file_, typed);
+  if (!appended) {
+    const std::string outcome =
+        appended.file_as_before
+            ? ". Nothing was added; your text is still here."
+            : ". Part of your text may have been added, and could not be taken back: check the "
+              "file before you add the links again. Your text is still here.";
     ShowError(*this, "The links could not be added.",
-              DisplayText("Writing " + file_.string() + " failed: " + error +
-                          ". Nothing was added; your text is still here."));
+              DisplayText("Writing " + file_.string() + " failed: " + appended.error + outcome));
     return;
   }
   close();

@@ -27,9 +27,8 @@ void AppendAddedLinks(const std::filesystem::path& file, DirectoryTable& table,
   }
 }
 
-bool AppendTypedLinks(const std::filesystem::path& file, std::string_view typed,
-                      std::string* error) {
-  return AppendToFile(file, ToCrLf(typed) + "\r\n", error);
+AppendResult AppendTypedLinks(const std::filesystem::path& file, std::string_view typed) {
+  return AppendToFile(file, ToCrLf(typed) + "\r\n");
 }
 
 }  // namespace quillorn

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_file.h"
 #include "directories/directory_list_view.h"
 #include "directories/directory_table.h"
 
@@ -23,8 +24,7 @@ void AppendAddedLinks(const std::filesystem::path& file, DirectoryTable& table,
 // Appends what the user typed in "Add Links" (lines separated by LF or CR
 // LF), with CR LF between lines and one CR LF after the whole text, creating
 // the file when missing. Nothing is tested or changed on the way. All or
-// nothing: on failure the file is as it was and `error` says why.
-bool AppendTypedLinks(const std::filesystem::path& file, std::string_view typed,
-                      std::string* error);
+// nothing (see AppendToFile).
+AppendResult AppendTypedLinks(const std::filesystem::path& file, std::string_view typed);
 
 }  // namespace quillorn

@@ -49,9 +49,8 @@ TEST(ReadOnlyProgramFolder, WritesFailAndLeaveEverythingAsItWas) {
 
   EXPECT_EQ(InReadOnlyFolder(folder.path(),
                              [&] {
-                               std::string error;
-                               return AppendTypedLinks(folder / "addedlinks.txt",
-                                                       "http://new.example", &error);
+                               return static_cast<bool>(AppendTypedLinks(folder / "addedlinks.txt",
+                                                                         "http://new.example"));
                              }),
             1);
   EXPECT_EQ(InReadOnlyFolder(folder.path(),

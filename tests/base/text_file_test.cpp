@@ -56,12 +56,13 @@ TEST(ReadLines, MissingFileOrFolderGivesNothing) {
 
 TEST(AppendToFile, CreatesAndAppends) {
   TempFolder folder;
-  std::string error;
-  ASSERT_TRUE(AppendToFile(folder / "a.txt", "one\r\n", &error)) << error;
-  ASSERT_TRUE(AppendToFile(folder / "a.txt", "two", &error)) << error;
+  ASSERT_TRUE(AppendToFile(folder / "a.txt", "one\r\n"));
+  ASSERT_TRUE(AppendToFile(folder / "a.txt", "two"));
   EXPECT_EQ(ReadFile(folder / "a.txt"), "one\r\ntwo");
-  EXPECT_FALSE(AppendToFile(folder / "missing" / "a.txt", "x", &error));
-  EXPECT_FALSE(error.empty());
+  const AppendResult missing = AppendToFile(folder / "missing" / "a.txt", "x");
+  EXPECT_FALSE(missing);
+  EXPECT_TRUE(missing.file_as_before);
+  EXPECT_FALSE(missing.error.empty());
 }
 
 }  // namespace
