@@ -19,6 +19,9 @@ shift $(( $# > 0 ? 1 : 0 ))
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
+# clang, its sanitizer run-time and GoogleTest come from Debian, as for the
+# other scripts.
+"$root/scripts/install-deps.sh"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DQUILLORN_CORE_ONLY=ON -DQUILLORN_FUZZ=ON >/dev/null
