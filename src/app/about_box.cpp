@@ -49,6 +49,8 @@ AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
   copyright_label_.set_text("Copyright \u00a9 2026 the Quillorn authors. All rights reserved.");
   copyright_label_.set_xalign(0);
   copyright_label_.set_wrap(true);
+  // A line too long for the box wraps rather than widening the box.
+  copyright_label_.set_max_width_chars(1);
 
   ok_button_.set_halign(Gtk::Align::END);
   ok_button_.set_valign(Gtk::Align::END);
