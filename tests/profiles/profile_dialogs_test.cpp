@@ -133,7 +133,7 @@ TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsD
   EXPECT_TRUE(list->get_modal());
   EXPECT_FALSE(list->get_resizable());
   EXPECT_EQ(list->prompt_label().get_text(), "Select An Item");
-  RunFor(0.05);
+  EXPECT_TRUE(WaitUntil([&] { return list->get_child()->get_width() > 0; }));
   EXPECT_EQ(list->get_child()->get_width(), 320);
   EXPECT_EQ(list->get_child()->get_height(), 288);
   EXPECT_TRUE(HasFocusIn(*list, list->profile_list()));
@@ -149,7 +149,7 @@ TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsD
   EXPECT_EQ(editor->get_title(), "Information");
   EXPECT_TRUE(editor->get_modal());
   EXPECT_EQ(editor->get_transient_for(), list);
-  RunFor(0.05);
+  EXPECT_TRUE(WaitUntil([&] { return editor->get_child()->get_width() > 0; }));
   EXPECT_EQ(editor->get_child()->get_width(), 368);
   EXPECT_EQ(editor->get_child()->get_height(), 378);
   EXPECT_TRUE(HasFocusIn(*editor, editor->ok_button()));
