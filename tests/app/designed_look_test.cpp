@@ -19,6 +19,7 @@
 #include "profiles/profile_list_dialog.h"
 #include "support/caption_fit.h"
 #include "support/gui_support.h"
+#include "support/temp_folder.h"
 #include "support/text_look.h"
 #include "widgets/modal.h"
 
@@ -82,6 +83,8 @@ class DesignedLookTest : public ::testing::Test {
   void SetUp() override {
     testing::ResetProgramFolder({"http://directory.example/submit"},
                                 "http://www.example.com/added\r\n");
+    // A profile, so that "URLs" lists an entry.
+    testing::WriteFile(testing::TestProgramFiles().ProfileFolder() / "Example Site.txt", "");
     window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
     window->Load();
     window->present();
