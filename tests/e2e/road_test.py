@@ -10,6 +10,7 @@ found by its caption in the accessibility tree.
 
 Needs an X display and a session bus (run it under
 `xvfb-run -a dbus-run-session --`), xdotool and python3-pyatspi.
+wayland_road_test.py walks the same road on Wayland.
 """
 
 import argparse
@@ -119,6 +120,12 @@ def page_values(profile):
 
 
 class Road:
+    """The road on X11: menus open by a pointer click on their titles and
+    directories are chosen by a pointer click on their entries, both through
+    the X server."""
+
+    backend = "x11"
+
     def __init__(self, program_dir, encoder, keep):
         self.keep = keep
         self.work = Path(tempfile.mkdtemp(prefix="quillorn-road-"))
@@ -157,7 +164,7 @@ class Road:
     def start(self):
         env = dict(os.environ)
         env.setdefault("GSK_RENDERER", "cairo")
-        env["GDK_BACKEND"] = "x11"  # the pointer clicks go through the X server
+        env["GDK_BACKEND"] = self.backend
         env.pop("NO_AT_BRIDGE", None)
         env.pop("GTK_A11Y", None)
         with open(self.program_log, "wb") as out:
@@ -191,17 +198,24 @@ class Road:
                 pass
         self.site.close()
 
+    def choose_menu_entry(self, menu, entry):
+        choose_menu_entry(self.main_window, menu, entry)
+
+    def open_directory(self, caption):
+        click_with_mouse(self.directory_row(caption), MAIN_TITLE)
+
     def directories(self):
         return wait_until(
             'the list "Directories"', lambda: find_one(self.main_window, "list", "Directories"), 10
         )
 
-    def directory_row(self, caption):
-        lst = self.directories()
-        rows = [lst.getChildAtIndex(i) for i in range(lst.childCount)]
-        texts = entry_texts(lst)
+    def directory_index(self, caption):
+        texts = entry_texts(self.directories())
         expect(caption in texts, f'"{caption}" is not in the list "Directories": {texts}')
-        return rows[texts.index(caption)]
+        return texts.index(caption)
+
+    def directory_row(self, caption):
+        return self.directories().getChildAtIndex(self.directory_index(caption))
 
     def wait_directories(self, expected, what):
         lst = self.directories()
@@ -244,7 +258,7 @@ class Road:
     # -- the profile dialogs ------------------------------------------------
 
     def open_profile_list(self):
-        choose_menu_entry(self.main_window, "Information", "Select...")
+        self.choose_menu_entry("Information", "Select...")
         dialog = self.app.wait_window("URLs")
         profiles = wait_until(
             'the list "Select An Item"', lambda: find_one(dialog, "list", "Select An Item"), 10
@@ -309,11 +323,11 @@ class Road:
             press(self.button(dialog, "OK"))
             self.app.wait_closed(dialog)
 
-        with step('a click on "jasminedirectory" opens its form, filled from Beta'):
+        with step('choosing "jasminedirectory" opens its form, filled from Beta'):
             since = self.site.loads_so_far()
-            click_with_mouse(self.directory_row("jasminedirectory"), MAIN_TITLE)
+            self.open_directory("jasminedirectory")
             self.wait_filled_page("jasminedirectory", BETA, since)
-            expect(selected_entry(self.directories()) == 2, "the clicked entry is not current")
+            expect(selected_entry(self.directories()) == 2, "the chosen entry is not current")
 
         with step('"Next" opens "avivadirectory", filled from Beta'):
             since = self.site.loads_so_far()
@@ -338,9 +352,9 @@ class Road:
             self.wait_directories(BUILT_IN_LABELS + [self.first_link, self.new_link],
                                   "the list rebuilt with both added links")
 
-        with step("a click on the added address opens it, filled from Beta"):
+        with step("choosing the added address opens it, filled from Beta"):
             since = self.site.loads_so_far()
-            click_with_mouse(self.directory_row(self.new_link), MAIN_TITLE)
+            self.open_directory(self.new_link)
             self.wait_filled_page("typed-link", BETA, since)
 
         with step('"Add..." writes a new profile file'):
@@ -389,17 +403,17 @@ class Road:
             expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
                    f"Info holds {self.info_files()} after the deletion")
 
-        with step('"Alpha2" chosen with "OK"; a click on "gimpsy" fills its form from it'):
+        with step('"Alpha2" chosen with "OK"; choosing "gimpsy" fills its form from it'):
             self.select_profile(profiles, "Alpha2")
             press(self.button(dialog, "OK"))
             self.app.wait_closed(dialog)
             since = self.site.loads_so_far()
-            click_with_mouse(self.directory_row("gimpsy"), MAIN_TITLE)
+            self.open_directory("gimpsy")
             self.wait_filled_page("gimpsy", ALPHA2, since)
 
         with step('"File", "Exit" ends the program with exit status 0'):
             watch_process(None)  # from here on the program is meant to end
-            choose_menu_entry(self.main_window, "File", "Exit")
+            self.choose_menu_entry("File", "Exit")
             try:
                 status = self.process.wait(timeout=15)
             except subprocess.TimeoutExpired:
@@ -452,23 +466,21 @@ class _Step:
         return False
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def walk_road(road_class, description):
+    """Parses the command line, walks the road of `road_class` and returns
+    the exit status."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--program-dir", required=True, help="the built program folder")
     parser.add_argument("--encoder", required=True, help="the dir.txt encoder of the build")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
-    for tool in ("xdotool",):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return 1
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
-        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used; "
-              "run under xvfb-run -a dbus-run-session --")
-        return 1
+    def stopped(number, _frame):
+        raise StepFailed(f"the test was stopped by signal {number}")
 
-    road = Road(args.program_dir, args.encoder, args.keep)
+    # A stopped test still ends the program and keeps its folder.
+    signal.signal(signal.SIGTERM, stopped)
+    road = road_class(args.program_dir, args.encoder, args.keep)
     log(f"program folder copied to {road.folder}; forms served on port {road.site.port}")
     failed = False
     try:
@@ -490,6 +502,18 @@ def main():
     if not failed:
         log("PASS: the whole road")
     return 1 if failed else 0
+
+
+def main():
+    for tool in ("xdotool",):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
+            return 1
+    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used; "
+              "run under xvfb-run -a dbus-run-session --")
+        return 1
+    return walk_road(Road, __doc__.splitlines()[0])
 
 
 if __name__ == "__main__":
