@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the core tests also
 # under the address and undefined-behaviour sanitizers, the window and
-# browser tests under Xvfb with a session bus when there is no display.
+# browser tests under Xvfb with a session bus when there is no display. The
+# end-to-end road runs a second time on Wayland, in a headless weston that
+# its test starts for itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
