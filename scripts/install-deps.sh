@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  weston
+  weston appstream
   xvfb xauth dbus dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 xdotool
   desktop-file-utils fonts-dejavu-core fonts-liberation2
   # a folder that ignores letter case, as on a USB stick, for the profile tests
