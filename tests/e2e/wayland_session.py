@@ -167,6 +167,9 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address.decode().strip()
 
     def start_compositor(self):
+        # No renderer (the headless default): clients draw into shared
+        # memory as usual and nothing is composed. No idle time, so the
+        # shell never locks the screen during a long run.
         self.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", f"--socket={SOCKET_NAME}",
              "--width=1280", "--height=1024", "--no-config", "--idle-time=0",
