@@ -1,16 +1,18 @@
 // Fuzz target: the form filler's rules over a page built from the input.
 //
 // The input is read as a page: documents of elements with tag names from a
-// small set (case varied), names made of a rule word and input bytes, lists
+// small set (case varied), names made of a rule word and input bytes, input
+// types from a small set and a read-only flag, lists
 // with option texts from the input, the keywords the lists are searched for,
 // and failures: a document that cannot be had, a document whose elements
 // cannot be counted, and on any element one page operation that throws.
 // The page checks every call the filler makes:
 //  - elements are reached in document order, each once, and only the element
 //    reached is read or written;
-//  - a value goes only into a field and is one of the values to write; an
-//    option is selected only in a list, within its options, and its text
-//    holds the keyword of a list rule that the list's name holds;
+//  - a value goes only into a field that takes text (kinds of input from a
+//    small set, some read-only) and is one of the values to write; an option
+//    is selected only in a list, within its options, and its text holds the
+//    keyword of a list rule that the list's name holds;
 //  - after an operation failed, no operation at all is made.
 // The report must then count what the page recorded.
 #include <cstddef>
@@ -58,11 +60,21 @@ class Bytes {
   size_t at_ = 0;
 };
 
-enum class Operation { kNone, kTagName, kName, kWriteValue, kOptionCount, kOptionText, kSelect };
+enum class Operation {
+  kNone,
+  kTagName,
+  kName,
+  kTraits,
+  kWriteValue,
+  kOptionCount,
+  kOptionText,
+  kSelect
+};
 
 struct Element {
   std::string tag;
   std::string name;
+  quillorn::FieldTraits traits;
   std::vector<std::string> options;
   Operation fails = Operation::kNone;
   size_t fails_from_option = 0;
@@ -73,7 +85,10 @@ constexpr const char* kTags[] = {"INPUT",  "input", "TEXTAREA", "Password", "SEL
 constexpr const char* kWords[] = {"",          "title",   "url",      "description", "keywords",
                                   "name",      "email",   "password", "recip",       "back",
                                   "site_name", "cat",     "aff",      "category",    "link_name",
-                                  "code_text", "content", "rlink"};
+                                  "code_text", "content", "rlink",    "captcha"};
+constexpr const char* kTypes[] = {"text",    "hidden",   "password", "",       "TEXT",
+                                  "unknown", "checkbox", "radio",    "submit", "image",
+                                  "file",    "number",   "date",     "color"};
 
 class CheckingPage : public quillorn::PageModel {
  public:
@@ -120,10 +135,16 @@ class CheckingPage : public quillorn::PageModel {
 
   std::string Name(size_t d, size_t e) override { return At(d, e, Operation::kName).name; }
 
+  quillorn::FieldTraits Traits(size_t d, size_t e) override {
+    return At(d, e, Operation::kTraits).traits;
+  }
+
   void WriteValue(size_t d, size_t e, const std::string& value) override {
     const Element& element = At(d, e, Operation::kWriteValue);
     Check(quillorn::KindOfTag(quillorn::UpperCase(element.tag)) == quillorn::ElementKind::kField,
           "a value was written into an element that is not a field");
+    Check(quillorn::FieldTakesText(element.traits, quillorn::UpperCase(element.name)),
+          "a value was written into a field that takes no text");
     bool known = false;
     for (const std::string& v : values) known = known || v == value;
     Check(known, "a value was written that is none of the values");
@@ -205,10 +226,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t kind = in.Next();
       element.tag = kTags[kind % std::size(kTags)];
       const uint8_t fails = in.Next();
-      element.fails = fails % 16 < 7 ? static_cast<Operation>(fails % 16) : Operation::kNone;
+      element.fails = fails % 16 < 8 ? static_cast<Operation>(fails % 16) : Operation::kNone;
       element.fails_from_option = fails >> 4;
       element.name = kWords[in.Next() % std::size(kWords)];
       element.name += in.Text(12);
+      const uint8_t traits = in.Next();
+      element.traits = {kTypes[(traits & 0x7f) % std::size(kTypes)], (traits & 0x80) != 0};
       if (quillorn::KindOfTag(quillorn::UpperCase(element.tag)) == quillorn::ElementKind::kList) {
         element.options.resize(in.Next() % 8);
         for (std::string& text : element.options) text = in.Text(8);

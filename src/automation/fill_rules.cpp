@@ -1,5 +1,7 @@
 #include "automation/fill_rules.h"
 
+#include <glib.h>
+
 #include <initializer_list>
 #include <stdexcept>
 
@@ -65,6 +67,20 @@ const std::string& FieldRuleValue(int rule, const FillValues& values) {
       return p.OwnerName;
   }
   throw std::out_of_range("no field rule " + std::to_string(rule));
+}
+
+bool FieldTakesText(const FieldTraits& traits, std::string_view upper_name) {
+  if (traits.read_only || Contains(upper_name, "CAPTCHA")) return false;
+  static constexpr std::string_view kNoText[] = {
+      "submit", "button", "reset", "image", "checkbox",       "radio", "file", "number",
+      "range",  "color",  "date",  "time",  "datetime-local", "month", "week", "datetime"};
+  for (std::string_view type : kNoText) {
+    if (traits.input_type.size() == type.size() &&
+        g_ascii_strncasecmp(traits.input_type.data(), type.data(), type.size()) == 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CategoryListRuleHolds(std::string_view upper_name) { return Contains(upper_name, "CAT"); }

@@ -12,7 +12,10 @@
 //   8  contains NAME and none of LINK_NAME, SITE_NAME, SITENAME,
 //      LINKNAME                                                  -> OwnerName
 // Every rule that holds writes its value, in rule order, so the last one
-// that holds decides what the field keeps.
+// that holds decides what the field keeps. The rules write only into fields
+// that hold free text a person types (FieldTakesText): a value the page keeps
+// for itself (a button's label, a choice's value, a token, a read-only code to
+// copy) is never overwritten.
 //
 // The list rules, for SELECT elements, L1 before L2:
 //   L1  contains CAT  -> select every option whose upper-cased text contains
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "automation/fill_values.h"
+#include "automation/page_model.h"
 
 namespace quillorn {
 
@@ -34,6 +38,16 @@ bool FieldRuleHolds(int rule, std::string_view upper_name);
 
 // The value that field rule `rule` (1..8) writes.
 const std::string& FieldRuleValue(int rule, const FillValues& values);
+
+// Whether the field rules may write into a field of this kind named
+// `upper_name`. Never into buttons (submit, button, reset, image), choices
+// (checkbox, radio), file inputs, inputs whose type cannot hold the text
+// (number, range, color, and the date and time types), read-only fields, or
+// fields whose name holds CAPTCHA (an answer the user types, or a token the
+// page keeps). Text, search, url, tel, email, password and hidden inputs,
+// inputs of a missing or unknown type, text areas and PASSWORD elements take
+// text.
+bool FieldTakesText(const FieldTraits& traits, std::string_view upper_name);
 
 // Rule L1 and rule L2 apply to a list named `upper_name`.
 bool CategoryListRuleHolds(std::string_view upper_name);

@@ -61,6 +61,7 @@ FillReport FillFormFields(PageModel& page, const FillValues& values) {
           if (AffListRuleHolds(name)) SelectMatchingOptions(page, d, e, aff, report);
           continue;
         }
+        if (!FieldTakesText(page.Traits(d, e), name)) continue;
         for (int rule = 1; rule <= kFieldRuleCount; ++rule) {
           if (!FieldRuleHolds(rule, name)) continue;
           page.WriteValue(d, e, FieldRuleValue(rule, values));

@@ -16,6 +16,17 @@ class PageModelError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the rules need to know of a field besides its name: what kind of
+// control it is.
+struct FieldTraits {
+  // The input's type as the page normalises it ("text", "checkbox", "date",
+  // ...; an unknown type reads "text"); "" for a text area or a PASSWORD
+  // element.
+  std::string input_type;
+  // Whether it carries the readonly attribute.
+  bool read_only = false;
+};
+
 class PageModel {
  public:
   virtual ~PageModel() = default;
@@ -28,6 +39,8 @@ class PageModel {
   virtual std::string TagName(std::size_t document, std::size_t element) = 0;
   // The element's name attribute; "" when it has none.
   virtual std::string Name(std::size_t document, std::size_t element) = 0;
+  // A field's kind (see FieldTraits).
+  virtual FieldTraits Traits(std::size_t document, std::size_t element) = 0;
   // Sets a field's current value.
   virtual void WriteValue(std::size_t document, std::size_t element, const std::string& value) = 0;
 

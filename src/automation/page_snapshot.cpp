@@ -62,9 +62,12 @@ std::string PageSnapshot::Read(std::string_view gathered_json) {
     d.visited_before = visited;
     visited += d.count;
     for (json& item : *elements) {
-      if (!item.is_array() || item.size() < 3 || item.size() > 4 || !item[0].is_number_unsigned() ||
+      const bool with_options = item.is_array() && item.size() == 4;
+      const bool with_traits = item.is_array() && item.size() == 5;
+      if (!item.is_array() || item.size() < 3 || item.size() > 5 || !item[0].is_number_unsigned() ||
           !item[1].is_string() || !item[2].is_string() ||
-          (item.size() == 4 && !IsStringArray(item[3]))) {
+          (with_options && !IsStringArray(item[3])) ||
+          (with_traits && (!item[3].is_string() || !item[4].is_boolean()))) {
         return "a malformed element";
       }
       const std::uint64_t index = item[0].get<std::uint64_t>();
@@ -77,7 +80,11 @@ std::string PageSnapshot::Read(std::string_view gathered_json) {
       // Moved, not copied: a list may bring thousands of option texts.
       e.tag = std::move(item[1].get_ref<std::string&>());
       e.name = std::move(item[2].get_ref<std::string&>());
-      if (item.size() == 4) {
+      if (with_traits) {
+        e.traits.input_type = std::move(item[3].get_ref<std::string&>());
+        e.traits.read_only = item[4].get<bool>();
+      }
+      if (with_options) {
         e.options.emplace();
         e.options->reserve(item[3].size());
         for (json& text : item[3]) e.options->push_back(std::move(text.get_ref<std::string&>()));
@@ -126,6 +133,10 @@ std::string PageSnapshot::TagName(std::size_t document, std::size_t element) {
 
 std::string PageSnapshot::Name(std::size_t document, std::size_t element) {
   return Gathered(document, element).name;
+}
+
+FieldTraits PageSnapshot::Traits(std::size_t document, std::size_t element) {
+  return Gathered(document, element).traits;
 }
 
 void PageSnapshot::WriteValue(std::size_t document, std::size_t element, const std::string& value) {

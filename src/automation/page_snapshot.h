@@ -10,7 +10,11 @@
 // match finds them far faster than a walk over every element could).
 // "elements" lists, in that order, those whose tag the rules act on, by
 // their place among the counted ones:
-//   [index, "tagName", "name"]                      a field or a list
+//   [index, "tagName", "name", "type", readOnly]    a field: its input type
+//                                                   ("" when not an input)
+//                                                   and whether it is read-only
+//   [index, "tagName", "name"]                      a list, or a field of no
+//                                                   type that is not read-only
 //   [index, "tagName", "name", ["text", ...]]       a list with its options
 // The gather script sends the option texts of the lists whose name can match
 // a list rule, and no others. An "error" means that reading element `count`
@@ -50,6 +54,7 @@ class PageSnapshot final : public PageModel {
   std::size_t ElementCount(std::size_t document) override;
   std::string TagName(std::size_t document, std::size_t element) override;
   std::string Name(std::size_t document, std::size_t element) override;
+  FieldTraits Traits(std::size_t document, std::size_t element) override;
   void WriteValue(std::size_t document, std::size_t element, const std::string& value) override;
   std::size_t OptionCount(std::size_t document, std::size_t element) override;
   std::string OptionText(std::size_t document, std::size_t element, std::size_t option) override;
@@ -64,6 +69,7 @@ class PageSnapshot final : public PageModel {
     std::size_t index = 0;
     std::string tag;
     std::string name;
+    FieldTraits traits;
     std::optional<std::vector<std::string>> options;  // empty: not gathered
   };
   struct Document {

@@ -18,20 +18,23 @@ struct FakeOption {
 struct FakeElement {
   std::string tag;
   std::string name;
+  FieldTraits traits;  // an input of type "text" unless a test says otherwise
   std::string value;
   std::vector<FakeOption> options;
   bool multiple = false;
-  // The page operation ("TagName", "Name", "WriteValue", "OptionCount",
-  // "OptionText", "SelectOption") that fails on this element; the option
+  // The page operation ("TagName", "Name", "Traits", "WriteValue",
+  // "OptionCount", "OptionText", "SelectOption") that fails on this element; the option
   // operations fail from option `fails_from_option` on.
   std::string fails;
   std::size_t fails_from_option = 0;
 };
 
-inline FakeElement Field(std::string name, std::string tag = "INPUT") {
+inline FakeElement Field(std::string name, std::string tag = "INPUT", std::string type = "text",
+                         bool read_only = false) {
   FakeElement field;
   field.tag = std::move(tag);
   field.name = std::move(name);
+  field.traits = {std::move(type), read_only};
   field.value = "old";
   return field;
 }
@@ -79,6 +82,7 @@ class FakePage : public PageModel {
   }
   std::string TagName(std::size_t d, std::size_t e) override { return At(d, e, "TagName").tag; }
   std::string Name(std::size_t d, std::size_t e) override { return At(d, e, "Name").name; }
+  FieldTraits Traits(std::size_t d, std::size_t e) override { return At(d, e, "Traits").traits; }
   void WriteValue(std::size_t d, std::size_t e, const std::string& value) override {
     At(d, e, "WriteValue").value = value;
     log.push_back(std::to_string(d) + ":" + std::to_string(e) + "=" + value);

@@ -35,6 +35,16 @@ TEST(PlanFill, WalksTheSnapshotAndListsTheWritesInOrder) {
   EXPECT_EQ(plan.writes[5].elements_visited, 12u);
 }
 
+TEST(PlanFill, AFieldsKindComesWithItAndDecidesWhetherItTakesText) {
+  const FillPlan plan = PlanFill(R"({"documents":[{"count":4,"elements":[
+      [0,"INPUT","title","checkbox",false],
+      [1,"TEXTAREA","description","",true],
+      [2,"INPUT","url","url",false],
+      [3,"INPUT","email"]]}]})",
+                                 TaggedValues());
+  EXPECT_EQ(plan.writes_json, R"([[0,2,"U"],[0,3,"E"]])");
+}
+
 TEST(PlanFill, ValuesBecomeValidUtf8InAsciiJson) {
   FillValues values = TaggedValues();
   values.ActiveProfile.Title = "caf\xE9\r\n\"\xE2\x80\xA8\xC3\xA9";
@@ -83,6 +93,8 @@ TEST(PlanFill, UnreadableSnapshotEndsTheWalkBeforeAnyWrite) {
       R"({"documents":[{"count":5,"elements":[[3,"INPUT","a"],[1,"INPUT","b"]]}]})",
       R"({"documents":[{"count":5,"elements":[[1,"INPUT"]]}]})",
       R"({"documents":[{"count":5,"elements":[[1,"INPUT","a",[],4]]}]})",
+      R"({"documents":[{"count":5,"elements":[[1,"INPUT","a","text",1]]}]})",
+      R"({"documents":[{"count":5,"elements":[[1,"INPUT","a",5,false]]}]})",
       R"({"documents":[{"count":5,"elements":[[1,"SELECT","cat",[1]]]}]})",
       R"({"documents":[{"count":5,"elements":[[1,"INPUT",null]]}]})",
       R"({"documents":[{"count":5,"elements":[[1,"INPUT","\ud800"]]}]})",  // a lone surrogate

@@ -91,6 +91,68 @@ TEST(FillFormFields, FieldRulesApplyToInputTextareaAndPasswordTagsOnly) {
   }
 }
 
+TEST(FillFormFields, OnlyFieldsThatHoldFreeTextAreWritten) {
+  // "old" is the field's value before the fill: it was left alone.
+  struct Case {
+    const char* tag;
+    const char* type;
+    bool read_only;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      // Free text a person types, hidden fields and unknown kinds included.
+      {"INPUT", "text", false, "title", "T"},
+      {"INPUT", "search", false, "keywords", "K"},
+      {"INPUT", "url", false, "url", "U"},
+      {"INPUT", "tel", false, "your_name", "N"},
+      {"INPUT", "email", false, "email", "E"},
+      {"INPUT", "password", false, "password", "P"},
+      {"INPUT", "hidden", false, "site_url", "U"},
+      {"INPUT", "", false, "title", "T"},
+      {"INPUT", "TEXT", false, "title", "T"},
+      {"INPUT", "no-such-type", false, "title", "T"},
+      {"TEXTAREA", "", false, "description", "D"},
+      {"PASSWORD", "", false, "pass", "P"},
+      // Values the page keeps for itself.
+      {"INPUT", "submit", false, "Back", "old"},
+      {"INPUT", "button", false, "title", "old"},
+      {"INPUT", "reset", false, "title", "old"},
+      {"INPUT", "image", false, "title", "old"},
+      {"INPUT", "checkbox", false, "reciprocal_agree", "old"},
+      {"INPUT", "radio", false, "description_style", "old"},
+      {"INPUT", "file", false, "upload_url", "old"},
+      {"INPUT", "number", false, "keyword_count", "old"},
+      {"INPUT", "range", false, "title", "old"},
+      {"INPUT", "color", false, "title", "old"},
+      {"INPUT", "date", false, "desired_date", "old"},
+      {"INPUT", "time", false, "title", "old"},
+      {"INPUT", "datetime-local", false, "title", "old"},
+      {"INPUT", "month", false, "title", "old"},
+      {"INPUT", "week", false, "title", "old"},
+      {"INPUT", "Checkbox", false, "title", "old"},
+      {"INPUT", "text", true, "title", "old"},
+      {"TEXTAREA", "", true, "RECPR_TEXT", "old"},
+      {"INPUT", "hidden", true, "site_url", "old"},
+      {"INPUT", "hidden", false, "recaptcha_challenge_field", "old"},
+      {"INPUT", "text", false, "Captcha_Answer", "old"},
+  };
+  for (const Case& c : cases) {
+    FakePage page({Field(c.name, c.tag, c.type, c.read_only)});
+    FillFormFields(page, TaggedValues());
+    EXPECT_EQ(page.documents[0][0].value, c.value)
+        << c.tag << " " << c.type << (c.read_only ? " readonly " : " ") << c.name;
+  }
+}
+
+TEST(FillFormFields, AFileInputIsLeftAloneAndTheWalkGoesOn) {
+  FakeElement upload = Field("upload_url", "INPUT", "file");
+  upload.fails = "WriteValue";  // a page refuses a value for a file input
+  FakePage page({Field("title"), upload, Field("email")});
+  const FillReport report = FillFormFields(page, TaggedValues());
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_THAT(page.log, ElementsAre("0:0=T", "0:2=E"));
+}
+
 TEST(FillFormFields, ValuesAreWrittenUnchanged) {
   FillValues values = TaggedValues();
   values.ActiveProfile.Description = "line 1\r\nline 2\r\n";
