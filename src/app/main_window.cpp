@@ -49,6 +49,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
   browser_.signal_document_complete().connect(sigc::mem_fun(*this, &MainWindow::FillFormFields));
+  browser_.signal_page_message().connect(sigc::mem_fun(*this, &MainWindow::OnPageMessage));
 }
 
 MainWindow::~MainWindow() {
@@ -110,7 +111,7 @@ void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {
 
 void MainWindow::FillFormFields() {
   FillValues values{state_.ActiveProfile, state_.Password, state_.CategoryOption, state_.AffOption};
-  browser_.SendToPage("quillorn.fill", FillValuesToVariant(values), [this](GVariant* reply) {
+  browser_.SendToPage(kFillMessage, FillValuesToVariant(values), [this](GVariant* reply) {
     FillReport report;
     if (auto answered = reply != nullptr ? FillReportFromVariant(reply) : std::nullopt) {
       report = *answered;
@@ -120,6 +121,11 @@ void MainWindow::FillFormFields() {
     }
     filled_.emit(report);
   });
+}
+
+void MainWindow::OnPageMessage(const std::string& name, GVariant* parameters) {
+  if (name != kLateFillMessage) return;
+  if (auto report = FillReportFromVariant(parameters)) late_filled_.emit(*report);
 }
 
 }  // namespace quillorn

@@ -46,11 +46,15 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   // Runs when a page has finished loading: fills it from the active profile.
   void FillFormFields();
-  // Runs with the extension's report after each fill (for tests).
+  // Runs with the extension's report after each fill of a loaded page, and
+  // after each fill of controls that arrived later (for tests).
   sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
+  sigc::signal<void(const FillReport&)>& signal_late_filled() { return late_filled_; }
 
  private:
   void BuildMenus();
+  // A message the page's extension sent unasked.
+  void OnPageMessage(const std::string& name, GVariant* parameters);
   // The menu items: "Exit", "Select...", "Online Help", "Home Page", "About".
   void OnExit();
   void OnSelectProfile();
@@ -75,6 +79,7 @@ class MainWindow : public Gtk::ApplicationWindow {
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   std::unique_ptr<ControlArea> area_;
   sigc::signal<void(const FillReport&)> filled_;
+  sigc::signal<void(const FillReport&)> late_filled_;
 };
 
 }  // namespace quillorn

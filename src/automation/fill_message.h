@@ -12,6 +12,11 @@
 
 namespace quillorn {
 
+// The messages' names.
+inline constexpr const char* kPingMessage = "quillorn.ping";
+inline constexpr const char* kFillMessage = "quillorn.fill";
+inline constexpr const char* kLateFillMessage = "quillorn.late-fill";
+
 // Type "aay": Title, Url, Description, Keywords, OwnerName, OwnerEmail,
 // ReciprocalUrl, Password, CategoryOption, AffOption. A floating reference.
 GVariant* FillValuesToVariant(const FillValues& values);

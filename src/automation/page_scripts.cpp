@@ -22,6 +22,32 @@ constexpr std::string_view kGatherBody = R"js(
     var name = element.getAttribute('name');
     return name === null ? '' : wellFormed(name);
   }
+  // The tags that matter: the rules act on the first four, frames hold
+  // further documents. The HTML parser matches tag names ASCII-case-
+  // insensitively, as the selector does.
+  var wanted = 'input,textarea,password,select,iframe,frame';
+  // What the fills of this document have seen, in this world's global, which
+  // goes with the document: a control gathered once is never gathered (so
+  // never written) again, wherever the page moves it.
+  var watch = globalThis.__quillornWatch;
+  if (!watch) {
+    watch = {known: new WeakSet(), frames: new WeakSet(), observer: null, changed: null};
+    globalThis.__quillornWatch = watch;
+    // With the program's hook in place, the walked documents are watched for
+    // nodes that arrive later, and their frames for documents they load;
+    // either calls the hook for the program to gather what is new. The
+    // watcher does no more than that, and stops watching until the next
+    // gather has walked the documents again: so a page that keeps changing
+    // pays for one batch of changes between two gathers.
+    var changed = globalThis.__quillornChanged;
+    if (typeof changed === 'function') {
+      watch.changed = changed;
+      watch.observer = new MutationObserver(function () {
+        watch.observer.disconnect();
+        changed();
+      });
+    }
+  }
   var origin = window.origin;
   var documents = [], found = [];
   var seen = new Set([document]), pending = [document];
@@ -34,10 +60,8 @@ constexpr std::string_view kGatherBody = R"js(
       documents.push(record);
       found.push(byIndex);
       i = 0;
-      // Only these tags matter: the rules act on the first four, frames hold
-      // further documents. The HTML parser matches tag names ASCII-case-
-      // insensitively, as the selector does.
-      var all = doc.querySelectorAll('input,textarea,password,select,iframe,frame');
+      if (watch.observer !== null) watch.observer.observe(doc, {childList: true, subtree: true});
+      var all = doc.querySelectorAll(wanted);
       var count = all.length;
       record.count = count;
       for (; i < count; i++) {
@@ -47,8 +71,22 @@ constexpr std::string_view kGatherBody = R"js(
         // upper-casing maps into these tag names, so no element the rules act
         // on is missed; the rules decide again on the tag sent.
         var upper = tag.toUpperCase();
+        if (upper === 'IFRAME' || upper === 'FRAME') {
+          frames.push(element);
+          if (watch.changed !== null && !watch.frames.has(element)) {
+            // A frame that loads a document later has it gathered then.
+            watch.frames.add(element);
+            element.addEventListener('load', function () { watch.changed(); });
+          }
+          continue;
+        }
+        if (watch.known.has(element)) continue;
+        watch.known.add(element);
         if (upper === 'INPUT' || upper === 'TEXTAREA' || upper === 'PASSWORD') {
-          elements.push([i, tag, nameOf(element)]);
+          // An input's type as the page normalises it: lower case, and "text"
+          // for a type it does not know.
+          var type = upper === 'INPUT' ? String(element.type) : '';
+          elements.push([i, tag, nameOf(element), type, element.hasAttribute('readonly')]);
           byIndex.set(i, element);
         } else if (upper === 'SELECT') {
           var name = nameOf(element), item = [i, tag, name];
@@ -62,8 +100,6 @@ constexpr std::string_view kGatherBody = R"js(
           }
           elements.push(item);
           byIndex.set(i, element);
-        } else if (upper === 'IFRAME' || upper === 'FRAME') {
-          frames.push(element);
         }
       }
       // Pushed in reverse, so the first frame's document is walked next.

@@ -17,12 +17,19 @@
 namespace quillorn {
 
 // Walks the top-level document's fields, lists and frames in document order,
-// then the
-// documents of its frames (IFRAME and FRAME) that the script can reach and
-// whose origin is the top-level page's, recursively, each document once, in
-// depth-first order: a frame's documents come right after the document that
-// holds the frame. Never enters a frame of another origin. Its value is the
-// gathered JSON that page_snapshot.h describes.
+// then the documents of its frames (IFRAME and FRAME) that the script can
+// reach and whose origin is the top-level page's, recursively, each document
+// once, in depth-first order: a frame's documents come right after the
+// document that holds the frame. Never enters a frame of another origin. Its
+// value is the gathered JSON that page_snapshot.h describes.
+//
+// A field or list is gathered once in the life of its document: the fills
+// that follow the first leave out every control gathered before (wherever the
+// page has moved it), so that nothing the user typed, and nothing the page
+// set, is written twice. Where the world's global holds a function
+// `__quillornChanged` at a document's first gather, the walked documents are
+// watched from then on for added nodes, and each frame for a document it
+// loads; either calls that function, once until the next gather.
 const std::string& GatherScript();
 
 // Makes the writes of `writes_json` (see WritesJson in fill_plan.h) on the

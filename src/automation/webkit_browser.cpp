@@ -101,6 +101,7 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
   g_signal_connect(view_, "print", G_CALLBACK(RefusePrint), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(OnPageMessage), this);
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -151,6 +152,13 @@ void WebKitBrowser::SendToPage(const std::string& name, GVariant* parameters,
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_FINISHED) static_cast<WebKitBrowser*>(self)->document_complete_.emit();
+}
+
+gboolean WebKitBrowser::OnPageMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  const char* name = webkit_user_message_get_name(message);
+  static_cast<WebKitBrowser*>(self)->page_message_.emit(
+      name != nullptr ? name : "", webkit_user_message_get_parameters(message));
+  return TRUE;
 }
 
 void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {

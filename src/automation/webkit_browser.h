@@ -31,8 +31,11 @@ class WebKitBrowser : public EmbeddedBrowser {
 
   // ProgressChange(Progress, ProgressMax): the load's progress in percent.
   sigc::signal<void(int32_t, int32_t)>& signal_progress_change() { return progress_change_; }
-  // DocumentComplete: the top-level page has finished loading.
+  // The top-level page has finished loading.
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
+  // A message the page's web-process extension sent unasked: its name and
+  // parameters (which may be nullptr).
+  sigc::signal<void(const std::string&, GVariant*)>& signal_page_message() { return page_message_; }
 
   // Sends a message to the page's web-process extension. `on_reply` gets the
   // reply's parameters, or nullptr when the page gave no reply (it was
@@ -48,6 +51,7 @@ class WebKitBrowser : public EmbeddedBrowser {
   static gboolean LoadPending(gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnPageMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
 
   WebKitWebView* view_ = nullptr;
   Gtk::Widget* widget_ = nullptr;
@@ -56,6 +60,7 @@ class WebKitBrowser : public EmbeddedBrowser {
   guint pending_source_ = 0;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
+  sigc::signal<void(const std::string&, GVariant*)> page_message_;
 };
 
 // What the browser sends Navigate's address to: a file path becomes a file

@@ -123,12 +123,28 @@ TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {
   EXPECT_EQ(window->browser().CurrentUri(), server.Url("/botw/submit"));
 }
 
-TEST_F(FormFillingTest, ARefusedWriteEndsTheFillAndKeepsWhatWasWritten) {
+TEST_F(FormFillingTest, ControlsWhoseValueIsThePagesOwnAreLeftAlone) {
   state.ActiveProfile = Shop();
-  const FillReport report = OpenAndFill(
-      R"html(<input name="title"><input type="file" name="upload_url"><input name="email">)html");
-  EXPECT_TRUE(report.ended_early);
-  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";upload_url=\"\";email=\"\";");
+  const FillReport report = OpenAndFill(R"html(<form action="/sent">
+      <input name="title">
+      <input type="hidden" name="recaptcha_challenge_field" value="token">
+      <textarea name="RECPR_TEXT" readonly>&lt;a href="http://dir.example"&gt;</textarea>
+      <input type="submit" name="Back" value="Back">
+      <input type="radio" name="description_style" value="short">
+      <input type="checkbox" name="reciprocal_agree" value="yes">
+      <input type="date" name="desired_date" value="2026-12-24">
+      <input type="number" name="keyword_count" value="5">
+      <input type="file" name="upload_url">
+      <input type="hidden" name="site_url" value="old">
+      <input name="email" disabled>
+    </form>)html");
+  EXPECT_FALSE(report.ended_early) << report.failure;
+  EXPECT_EQ(Page(kReadBack),
+            "title=\"My Shop\";recaptcha_challenge_field=\"token\";"
+            "RECPR_TEXT=\"<a href=\\\"http://dir.example\\\">\";Back=\"Back\";"
+            "description_style=\"short\";reciprocal_agree=\"yes\";desired_date=\"2026-12-24\";"
+            "keyword_count=\"5\";upload_url=\"\";site_url=\"http://shop.example/\";"
+            "email=\"ann@shop.example\";");
 }
 
 TEST_F(FormFillingTest, ValuesThatAreNotUtf8ArriveWithTheirBadBytesReplaced) {

@@ -1,0 +1,172 @@
+// Controls that arrive after the load:
+//  (a) the time from a page script inserting a 10-field form into a loaded,
+//      filled page to the last of its fields holding its value, measured in
+//      the page (performance.now() at the insertion, and at the "input" event
+//      that the fill fires on the last field);
+//  (b) what watching costs a page: a script making 100,000 insertions of
+//      ordinary elements, timed in the page up to the next task (so the
+//      watchers' callbacks count), on a page that was filled (watched) and on
+//      one that was not, alternately, in one run.
+// Medians of several runs.
+//
+//   late_fill_bench [runs]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <gtkmm/window.h>
+
+#include "automation/fill_message.h"
+#include "automation/webkit_browser.h"
+
+namespace {
+
+void Iterate(const bool& done) {
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+constexpr const char* kPage =
+    "<!DOCTYPE html><title>late</title><form><input name='site_title'></form>"
+    "<div id='box'></div><div id='forms'></div>";
+
+// Inserts a form of ten fields; its value is a promise of the milliseconds
+// until the last of them holds its value.
+constexpr const char* kInsertForm = R"js(
+  return new Promise(resolve => {
+    const names = ['site_title', 'url', 'description', 'keywords', 'your_name', 'email',
+                   'recip_url', 'link_name', 'contact_email', 'backlink_url'];
+    const form = document.createElement('form');
+    for (const n of names) {
+      const input = document.createElement('input');
+      input.name = n + run;
+      form.appendChild(input);
+    }
+    const fields = [...form.elements];
+    const start = performance.now();
+    form.addEventListener('input', () => {
+      if (fields.every(f => f.value !== '')) resolve(performance.now() - start);
+    });
+    document.getElementById('forms').appendChild(form);
+  });
+)js";
+
+// 100,000 insertions of ordinary elements, timed up to the next task.
+constexpr const char* kInsertMany = R"js(
+  return new Promise(resolve => {
+    const box = document.getElementById('box');
+    const start = performance.now();
+    for (let i = 0; i < 100000; i++) {
+      const div = document.createElement('div');
+      div.appendChild(document.createElement('span'));
+      box.appendChild(div);
+    }
+    setTimeout(() => resolve(performance.now() - start), 0);
+  });
+)js";
+
+struct Bench {
+  quillorn::WebKitBrowser* browser;
+  bool loaded = false;
+
+  void Load() {
+    loaded = false;
+    webkit_web_view_load_html(browser->view(), kPage, "http://127.0.0.1/");
+    Iterate(loaded);
+  }
+
+  void Fill() {
+    quillorn::FillValues values;
+    values.ActiveProfile = {"My Shop", "http://shop.example/", "Hand-made things.",        "shop",
+                            "Ann",     "ann@shop.example",     "http://shop.example/links"};
+    bool done = false;
+    browser->SendToPage(quillorn::kFillMessage, quillorn::FillValuesToVariant(values),
+                        [&](GVariant*) { done = true; });
+    Iterate(done);
+  }
+
+  // Runs `body` as an async function in the page and gives its number.
+  double Call(const char* body, int run) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "run", "i", run);
+    struct Result {
+      bool done = false;
+      double value = -1;
+    } result;
+    webkit_web_view_call_async_javascript_function(
+        browser->view(), body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(source), async, nullptr);
+          if (value != nullptr) {
+            r->value = jsc_value_to_double(value);
+            g_object_unref(value);
+          }
+          r->done = true;
+        },
+        &result);
+    Iterate(result.done);
+    return result.value;
+  }
+
+  void Pause(double seconds) {
+    bool done = false;
+    g_timeout_add(
+        static_cast<guint>(seconds * 1000),
+        [](gpointer d) -> gboolean {
+          *static_cast<bool*>(d) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &done);
+    Iterate(done);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  quillorn::WebKitBrowser browser(quillorn::ProgramFiles{QUILLORN_PROGRAM_DIR});
+  Gtk::Window window;
+  window.set_default_size(800, 600);
+  window.set_child(browser.widget());
+  window.present();
+  Bench bench{&browser};
+  browser.signal_document_complete().connect([&] { bench.loaded = true; });
+
+  bench.Load();
+  bench.Fill();
+  std::vector<double> latency;
+  for (int r = 0; r < runs; ++r) {
+    latency.push_back(bench.Call(kInsertForm, r));
+    bench.Pause(0.6);  // past the longest wait, so each run starts calm
+  }
+  std::printf(
+      "a 10-field form inserted into a filled page, filled after (ms, median of %d): %.1f\n", runs,
+      Median(latency));
+
+  std::vector<double> watched, unwatched;
+  for (int r = 0; r < runs; ++r) {
+    bench.Load();
+    bench.Fill();
+    watched.push_back(bench.Call(kInsertMany, r));
+    bench.Load();
+    unwatched.push_back(bench.Call(kInsertMany, r));
+  }
+  const double w = Median(watched), u = Median(unwatched);
+  std::printf("100,000 insertions (ms, median of %d): watched %.1f, not watched %.1f, ratio %.2f\n",
+              runs, w, u, w / u);
+  return 0;
+}

@@ -1,0 +1,79 @@
+#include "automation/extension/page_fill.h"
+
+#include <string>
+
+#include "automation/extension/late_fill.h"
+#include "automation/fill_plan.h"
+#include "automation/page_scripts.h"
+
+namespace quillorn {
+namespace {
+
+// Evaluates `script` and returns its value as a string; empty and `error`
+// set when it threw or gave no string.
+std::string Evaluate(JSCContext* context, const std::string& script, std::string* error) {
+  JSCValue* value =
+      jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
+  std::string result;
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    *error = jsc_exception_get_message(exception);
+    jsc_context_clear_exception(context);
+  } else if (value != nullptr && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    result = text;
+    g_free(text);
+  } else {
+    *error = "the script gave no result";
+  }
+  if (value != nullptr) g_object_unref(value);
+  return result;
+}
+
+// The hook the page's watchers call, in the world's global.
+void OnPageChanged(gpointer page_id) {
+  if (PageEntry* entry = FindPage(GPOINTER_TO_SIZE(page_id))) ScheduleLateFill(*entry);
+}
+
+void InstallChangeHook(JSCContext* context, guint64 page_id) {
+  JSCValue* hook = jsc_value_new_function(context, "__quillornChanged", G_CALLBACK(OnPageChanged),
+                                          GSIZE_TO_POINTER(page_id), nullptr, G_TYPE_NONE, 0);
+  jsc_context_set_value(context, "__quillornChanged", hook);
+  g_object_unref(hook);
+}
+
+}  // namespace
+
+WebKitScriptWorld* FillWorld() {
+  static WebKitScriptWorld* world = webkit_script_world_new_with_name("quillorn-fill");
+  return world;
+}
+
+FillReport FillPage(PageEntry& entry, const FillValues& values) {
+  FillReport report;
+  if (entry.main_frame == nullptr) {
+    report.ended_early = true;
+    report.failure = "no document";
+    return report;
+  }
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(entry.main_frame, FillWorld());
+  InstallChangeHook(context, webkit_web_page_get_id(entry.page));
+  std::string error;
+  const std::string gathered = Evaluate(context, GatherScript(), &error);
+  if (!error.empty()) {
+    g_object_unref(context);
+    report.ended_early = true;
+    report.failure = "reading the page failed: " + error;
+    return report;
+  }
+  const FillPlan plan = PlanFill(gathered, values);
+  const std::string applied = Evaluate(context, ApplyScript(plan.writes_json), &error);
+  g_object_unref(context);
+  report = FinishFill(plan, applied);
+  if (!error.empty() && !report.ended_early) {
+    report.ended_early = true;
+    report.failure = "writing to the page failed: " + error;
+  }
+  return report;
+}
+
+}  // namespace quillorn
