@@ -128,7 +128,7 @@ int RunMinimal() {
 }
 
 std::vector<long> Child(const char* self, const char* role) {
-  std::istringstream in(quillorn::bench::RunChild(self, role));
+  std::istringstream in(quillorn::bench::RunChild(self, {role}));
   std::vector<long> values(3, -1);
   in >> values[0] >> values[1] >> values[2];
   return values;

@@ -1,31 +1,38 @@
-// Start-up time: from process start to the main window shown with the help
-// page loaded, for Quillorn's main window and for a bare GTK window holding
-// one WebKit view that loads the same page. Each run is a fresh process;
-// the runs alternate and the medians are printed.
+// Start-up: the time from process start to the main window shown with the
+// help page loaded, and the main process's resident memory 1.5 s after that,
+// for Quillorn's main window with 0, 3,000 and 10,000 added links and for a
+// bare GTK window holding one WebKit view that loads the same page. Each run
+// is a fresh process; the runs alternate and the medians are printed, with
+// each figure as a multiple of the bare window's.
 //
 //   startup_bench [runs]
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <glibmm/main.h>
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
 #include "app/main_window.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 #include "widgets/styles.h"
 
 namespace {
+
+constexpr int kAddedLinkCounts[] = {0, 3000, 10000};
+constexpr unsigned kSettleMilliseconds = 1500;
 
 double MonotonicSeconds() {
   timespec now{};
@@ -33,27 +40,44 @@ double MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-std::string HelpUri() { return std::string("file://") + QUILLORN_PROGRAM_DIR "/quillornhelp.html"; }
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
 
-// Prints the moment both the window is mapped and the help page has loaded.
+std::string HelpUri(const std::filesystem::path& folder) {
+  return "file://" + (folder / "quillornhelp.html").string();
+}
+
+// Notes the moment both the window is mapped and the help page has loaded,
+// then lets the process settle and prints that moment and the memory.
 struct Finish {
   bool mapped = false;
   bool loaded = false;
+  double at = 0;
   Glib::RefPtr<Gtk::Application> app;
   void Check() {
-    if (mapped && loaded) {
-      std::printf("%.6f\n", MonotonicSeconds());
-      std::fflush(stdout);
-      app->quit();
-    }
+    if (!mapped || !loaded || at != 0) return;
+    at = MonotonicSeconds();
+    Glib::signal_timeout().connect_once(
+        [this] {
+          std::printf("%.6f %ld\n", at, ResidentKiB());
+          std::fflush(stdout);
+          app->quit();
+        },
+        kSettleMilliseconds);
   }
 };
 
-int RunQuillorn() {
+int RunQuillorn(const std::filesystem::path& folder) {
   auto app =
       Gtk::Application::create("org.quillorn.StartupBench", Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
-  const quillorn::ProgramFiles files{QUILLORN_PROGRAM_DIR};
+  const quillorn::ProgramFiles files{folder};
   std::unique_ptr<quillorn::MainWindow> window;
   Finish finish{.app = app};
   std::ostringstream diagnostics;
@@ -65,7 +89,7 @@ int RunQuillorn() {
       finish.Check();
     });
     window->browser().signal_document_complete().connect([&] {
-      finish.loaded = window->browser().CurrentUri() == HelpUri();
+      finish.loaded = finish.loaded || window->browser().CurrentUri() == HelpUri(folder);
       finish.Check();
     });
     window->Load();
@@ -77,30 +101,35 @@ int RunQuillorn() {
   return 0;
 }
 
+struct Minimal {
+  Finish finish;
+  std::string uri;
+};
+
 void OnMinimalLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  auto* finish = static_cast<Finish*>(data);
-  if (event == WEBKIT_LOAD_FINISHED && webkit_web_view_get_uri(view) == HelpUri()) {
-    finish->loaded = true;
-    finish->Check();
+  auto* minimal = static_cast<Minimal*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && webkit_web_view_get_uri(view) == minimal->uri) {
+    minimal->finish.loaded = true;
+    minimal->finish.Check();
   }
 }
 
-int RunMinimal() {
+int RunMinimal(const std::filesystem::path& folder) {
   auto app = Gtk::Application::create("org.quillorn.StartupBenchMinimal",
                                       Gio::Application::Flags::NON_UNIQUE);
-  Finish finish{.app = app};
+  Minimal minimal{.finish = {.app = app}, .uri = HelpUri(folder)};
   std::unique_ptr<Gtk::Window> window;
   app->signal_activate().connect([&] {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(802, 542);
     GtkWidget* view = webkit_web_view_new();
     gtk_window_set_child(window->gobj(), view);
-    g_signal_connect(view, "load-changed", G_CALLBACK(OnMinimalLoad), &finish);
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnMinimalLoad), &minimal);
     window->signal_map().connect([&] {
-      finish.mapped = true;
-      finish.Check();
+      minimal.finish.mapped = true;
+      minimal.finish.Check();
     });
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), HelpUri().c_str());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), minimal.uri.c_str());
     app->add_window(*window);
     window->present();
   });
@@ -109,10 +138,31 @@ int RunMinimal() {
   return 0;
 }
 
-// Starts this program as `role` and returns seconds from spawn to its finish.
-double TimeChild(const char* self, const char* role) {
+// A copy of the program folder whose "addedlinks.txt" holds `count` lines.
+std::unique_ptr<quillorn::testing::TempFolder> ProgramFolderWith(int count) {
+  auto folder = std::make_unique<quillorn::testing::TempFolder>();
+  std::filesystem::copy(QUILLORN_PROGRAM_DIR, folder->path(),
+                        std::filesystem::copy_options::recursive);
+  std::string links;
+  for (int i = 0; i < count; ++i) links += "http://link" + std::to_string(i) + ".example/add\r\n";
+  quillorn::testing::WriteFile(*folder / "addedlinks.txt", links);
+  return folder;
+}
+
+struct Sample {
+  double seconds = 0;
+  double mib = 0;
+};
+
+// Runs this program as `role` on `folder`: seconds from spawn to its finish,
+// and its resident memory after settling.
+Sample Measure(const char* self, const char* role, const std::filesystem::path& folder) {
   const double start = MonotonicSeconds();
-  return std::strtod(quillorn::bench::RunChild(self, role).c_str(), nullptr) - start;
+  std::istringstream out(quillorn::bench::RunChild(self, {role, folder.string()}));
+  double finished = 0;
+  long kib = -1;
+  out >> finished >> kib;
+  return {finished - start, static_cast<double>(kib) / 1024.0};
 }
 
 double Median(std::vector<double> values) {
@@ -120,24 +170,48 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+struct Series {
+  std::vector<double> seconds, mib;
+  void Add(const Sample& s) {
+    seconds.push_back(s.seconds);
+    mib.push_back(s.mib);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--quillorn") == 0) return RunQuillorn();
-  if (argc == 2 && std::strcmp(argv[1], "--minimal") == 0) return RunMinimal();
+  if (argc == 3 && std::strcmp(argv[1], "--quillorn") == 0) return RunQuillorn(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--minimal") == 0) return RunMinimal(argv[2]);
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
 
-  TimeChild(argv[0], "--minimal");  // warm the file cache for both
-  TimeChild(argv[0], "--quillorn");
-  std::vector<double> quillorn, minimal;
+  std::vector<std::unique_ptr<quillorn::testing::TempFolder>> folders;
+  for (int count : kAddedLinkCounts) folders.push_back(ProgramFolderWith(count));
+  const std::filesystem::path& bare_folder = folders.front()->path();
+
+  Measure(argv[0], "--minimal", bare_folder);  // warm the file cache for both
+  Measure(argv[0], "--quillorn", bare_folder);
+  Series bare;
+  std::vector<Series> quillorn(folders.size());
   for (int i = 0; i < runs; ++i) {
-    minimal.push_back(TimeChild(argv[0], "--minimal"));
-    quillorn.push_back(TimeChild(argv[0], "--quillorn"));
+    bare.Add(Measure(argv[0], "--minimal", bare_folder));
+    for (size_t f = 0; f < folders.size(); ++f) {
+      quillorn[f].Add(Measure(argv[0], "--quillorn", folders[f]->path()));
+    }
   }
-  const double q = Median(quillorn) * 1000, m = Median(minimal) * 1000;
-  std::printf("start-up to window shown with the help page loaded, median of %d runs\n", runs);
-  std::printf("  quillorn main window      %8.1f ms\n", q);
-  std::printf("  bare GTK + WebKit view    %8.1f ms\n", m);
-  std::printf("  ratio                     %8.2f\n", q / m);
+  const double bare_ms = Median(bare.seconds) * 1000, bare_mib = Median(bare.mib);
+  std::printf(
+      "start-up to window shown with the help page loaded, and main-process memory %.1f s "
+      "later; medians of %d runs\n",
+      kSettleMilliseconds / 1000.0, runs);
+  std::printf("%-32s %10s %7s %10s %7s\n", "", "start-up", "ratio", "memory", "ratio");
+  std::printf("%-32s %7.1f ms %7s %6.1f MiB %7s\n", "bare GTK + WebKit view", bare_ms, "1.00",
+              bare_mib, "1.00");
+  for (size_t f = 0; f < folders.size(); ++f) {
+    const double ms = Median(quillorn[f].seconds) * 1000, mib = Median(quillorn[f].mib);
+    const std::string what = "quillorn, " + std::to_string(kAddedLinkCounts[f]) + " added links";
+    std::printf("%-32s %7.1f ms %7.2f %6.1f MiB %7.2f  (%+.1f MiB)\n", what.c_str(), ms,
+                ms / bare_ms, mib, mib / bare_mib, mib - bare_mib);
+  }
   return 0;
 }

@@ -95,11 +95,14 @@ void MainWindow::OnHomePage() { desktop_.Open(*this, MakerHomePage()); }
 void MainWindow::OnAbout() { ShowModal(std::make_unique<AboutBox>(desktop_), *this); }
 
 void MainWindow::OnAddLinksClicked() {
-  ShowModal(std::make_unique<AddLinksDialog>(files_.AddedLinks()), *this, [this] {
-    directory_list_.Clear();
-    AddBuiltInLabels(directory_list_);
-    AppendAddedLinks(files_.AddedLinks(), state_.Directories, directory_list_, diagnostics_);
-  });
+  ShowModal(std::make_unique<AddLinksDialog>(files_.AddedLinks()), *this,
+            [this] { RebuildDirectoryList(); });
+}
+
+void MainWindow::RebuildDirectoryList() {
+  directory_list_.Clear();
+  AddBuiltInLabels(directory_list_);
+  AppendAddedLinks(files_.AddedLinks(), state_.Directories, directory_list_, diagnostics_);
 }
 
 void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {

@@ -41,6 +41,9 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   // "Add Links": the dialog, then the list rebuilt however it closed.
   void OnAddLinksClicked();
+  // What follows the dialog: the list emptied, the built-in labels, and the
+  // lines of "addedlinks.txt" appended to the list and to the table.
+  void RebuildDirectoryList();
   // The browser's load progress, in percent of `progress_max`.
   void OnProgressChange(int32_t progress, int32_t progress_max);
 

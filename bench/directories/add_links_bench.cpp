@@ -1,0 +1,94 @@
+// The list rebuilt after "Add Links" closes, with 3,000 added links: the
+// time of the rebuild itself (the list emptied, the built-in labels, the
+// file's lines appended to the list and the table), and the time until the
+// window has painted its next frame, which shows the new entries. Medians
+// and the slowest of several rebuilds in one window.
+//
+//   add_links_bench [rebuilds]
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gdkmm/frameclock.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+
+#include "app/main_window.h"
+#include "support/temp_folder.h"
+#include "widgets/styles.h"
+
+namespace {
+
+constexpr int kAddedLinks = 3000;
+
+double Milliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void IterateFor(double ms) {
+  const double end = Milliseconds() + ms;
+  while (Milliseconds() < end) g_main_context_iteration(nullptr, FALSE);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rebuilds = argc == 2 ? std::max(1, std::atoi(argv[1])) : 21;
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  quillorn::InstallStyles();
+
+  quillorn::testing::TempFolder folder;
+  std::filesystem::copy(QUILLORN_PROGRAM_DIR, folder.path(),
+                        std::filesystem::copy_options::recursive);
+  std::string links;
+  for (int i = 0; i < kAddedLinks; ++i)
+    links += "http://link" + std::to_string(i) + ".example/add\r\n";
+  quillorn::testing::WriteFile(folder / "addedlinks.txt", links);
+
+  quillorn::ProgramState state;
+  std::ostringstream diagnostics;  // the table fills up: every rebuild says so
+  quillorn::MainWindow window(quillorn::ProgramFiles{folder.path()}, state, diagnostics);
+  window.Load();
+  window.present();
+  IterateFor(1000);
+
+  bool painted = false;  // the frame clock's paint phase has run: the new entries are drawn
+  window.get_frame_clock()->signal_paint().connect([&] { painted = true; });
+  std::vector<double> rebuild, to_frame;
+  for (int i = 0; i < rebuilds; ++i) {
+    painted = false;
+    const double start = Milliseconds();
+    window.RebuildDirectoryList();
+    const double rebuilt = Milliseconds();
+    while (!painted) g_main_context_iteration(nullptr, TRUE);
+    const double shown = Milliseconds();
+    if (window.directory_list().Count() != 10 + kAddedLinks) {
+      std::fprintf(stderr, "the list holds %d entries\n", window.directory_list().Count());
+      return 1;
+    }
+    rebuild.push_back(rebuilt - start);
+    to_frame.push_back(shown - start);
+    IterateFor(50);
+  }
+  std::printf("\"Add Links\" rebuild of the list with %d added links, %d rebuilds\n", kAddedLinks,
+              rebuilds);
+  std::printf("  rebuild                   median %7.2f ms, slowest %7.2f ms\n", Median(rebuild),
+              *std::max_element(rebuild.begin(), rebuild.end()));
+  std::printf("  until the next frame      median %7.2f ms, slowest %7.2f ms\n", Median(to_frame),
+              *std::max_element(to_frame.begin(), to_frame.end()));
+  return 0;
+}
