@@ -117,7 +117,9 @@ void OnMinimalLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 int RunMinimal(const std::filesystem::path& folder) {
   auto app = Gtk::Application::create("org.quillorn.StartupBenchMinimal",
                                       Gio::Application::Flags::NON_UNIQUE);
-  Minimal minimal{.finish = {.app = app}, .uri = HelpUri(folder)};
+  Minimal minimal;
+  minimal.finish.app = app;
+  minimal.uri = HelpUri(folder);
   std::unique_ptr<Gtk::Window> window;
   app->signal_activate().connect([&] {
     window = std::make_unique<Gtk::Window>();

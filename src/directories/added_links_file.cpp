@@ -1,5 +1,7 @@
 #include "directories/added_links_file.h"
 
+#include <vector>
+
 #include "base/line_breaks.h"
 #include "base/text_file.h"
 
@@ -13,11 +15,14 @@ void AppendAddedLinks(const std::filesystem::path& file, DirectoryTable& table,
     return;
   }
   size_t overflow = 0;
+  std::vector<std::string> lines;
   std::string line;
   while (reader.Next(line)) {
-    list.Append(line);
     if (!table.Append(line)) ++overflow;
+    lines.push_back(std::move(line));
   }
+  // The list gets every line, also those the table had no room for.
+  list.AppendAll(std::move(lines));
   if (reader.Failed()) {
     diagnostics << "quillorn: reading " << file.string() << " failed part-way\n";
   }

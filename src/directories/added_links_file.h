@@ -14,8 +14,8 @@
 
 namespace quillorn {
 
-// Appends every line of the file to the list and to the directory table, list
-// entry first. A line that finds the table full still gets its list entry. A
+// Appends every line of the file to the directory table and, in one batch,
+// to the list. A line that finds the table full still gets its list entry. A
 // missing or unreadable file appends nothing. Problems are written to
 // `diagnostics`, one line each.
 void AppendAddedLinks(const std::filesystem::path& file, DirectoryTable& table,

@@ -1,80 +1,146 @@
 #include "directories/directory_list_box.h"
 
 #include <gtkmm/gestureclick.h>
-#include <gtkmm/label.h>
+#include <gtkmm/signallistitemfactory.h>
+#include <gtkmm/stringobject.h>
 
 #include "base/display_text.h"
 #include "widgets/accessible_label.h"
 
 namespace quillorn {
 
-DirectoryListBox::DirectoryListBox() {
+namespace {
+std::vector<Glib::ustring> ShownTexts(const std::vector<std::string>& labels) {
+  std::vector<Glib::ustring> texts;
+  texts.reserve(labels.size());
+  for (const std::string& label : labels) texts.emplace_back(DisplayLine(label));
+  return texts;
+}
+}  // namespace
+
+DirectoryListBox::DirectoryListBox()
+    : shown_(Gtk::StringList::create({})), selection_(Gtk::SingleSelection::create(shown_)) {
   set_name("directory-list");
   add_css_class("directory-list");
   set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
   set_has_frame(true);
-  list_.set_selection_mode(Gtk::SelectionMode::SINGLE);
-  list_.set_activate_on_single_click(true);
-  SetAccessibleLabel(list_, "Directories");
-  set_child(list_);
 
-  list_.signal_row_selected().connect(sigc::mem_fun(*this, &DirectoryListBox::OnRowSelected));
-  list_.signal_row_activated().connect(sigc::mem_fun(*this, &DirectoryListBox::OnRowActivated));
+  // Nothing is current until the program or the user makes an entry so, and
+  // the user cannot make none current.
+  selection_->set_autoselect(false);
+  selection_->set_can_unselect(false);
+  selection_->signal_selection_changed().connect([this](guint, guint) { OnSelectionChanged(); });
 
-  // A click on the entry that is already current selects nothing new, yet it
-  // must open the directory again: note at the press whether it hit the
-  // current row, and act on the activation that follows.
-  auto click = Gtk::GestureClick::create();
-  click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  click->signal_pressed().connect([this](int, double, double y) {
-    Gtk::ListBoxRow* row = list_.get_row_at_y(static_cast<int>(y));
-    pressed_on_current_ = row != nullptr && row == list_.get_selected_row();
-  });
-  list_.add_controller(click);
+  auto factory = Gtk::SignalListItemFactory::create();
+  factory->signal_setup().connect(sigc::mem_fun(*this, &DirectoryListBox::SetUpRow));
+  factory->signal_bind().connect(sigc::mem_fun(*this, &DirectoryListBox::BindRow));
+  factory->signal_unbind().connect(sigc::mem_fun(*this, &DirectoryListBox::UnbindRow));
+  view_.set_factory(factory);
+  view_.set_model(selection_);
+  SetAccessibleLabel(view_, "Directories");
+  set_child(view_);
 }
 
 int DirectoryListBox::Current() const {
-  const Gtk::ListBoxRow* row = list_.get_selected_row();
-  return row == nullptr ? -1 : row->get_index();
+  const guint selected = selection_->get_selected();
+  return selected == GTK_INVALID_LIST_POSITION ? -1 : static_cast<int>(selected);
 }
 
 void DirectoryListBox::Append(const std::string& label) {
   labels_.push_back(label);
-  auto* text = Gtk::make_managed<Gtk::Label>(DisplayLine(label));
-  text->set_xalign(0.0f);
-  text->set_ellipsize(Pango::EllipsizeMode::END);
-  list_.append(*text);
+  shown_->append(DisplayLine(label));
+}
+
+void DirectoryListBox::AppendAll(std::vector<std::string> labels) {
+  // One change for the whole batch: the view updates once, not per entry.
+  shown_->splice(shown_->get_n_items(), 0, ShownTexts(labels));
+  labels_.insert(labels_.end(), std::make_move_iterator(labels.begin()),
+                 std::make_move_iterator(labels.end()));
 }
 
 void DirectoryListBox::Clear() {
   clearing_ = true;
-  list_.unselect_all();
-  while (Gtk::Widget* row = list_.get_row_at_index(0)) list_.remove(*row);
+  selection_->set_selected(GTK_INVALID_LIST_POSITION);
+  shown_->splice(0, shown_->get_n_items(), {});
   labels_.clear();
   clearing_ = false;
 }
 
 void DirectoryListBox::MakeCurrent(int index) {
-  Gtk::ListBoxRow* row = list_.get_row_at_index(index);
-  if (row == nullptr) return;
-  if (row == list_.get_selected_row()) {
-    // Selecting the current row again raises nothing in GTK; the program's
-    // request must still run the selection handler.
+  if (index < 0 || index >= Count()) return;
+  ScrollIntoView(index);
+  if (index == Current()) {
+    // Selecting the current entry again changes nothing in GTK; the
+    // program's request must still run the selection handler.
     if (on_selected_) on_selected_(index);
     return;
   }
-  list_.select_row(*row);
+  selection_->set_selected(static_cast<guint>(index));
 }
 
-void DirectoryListBox::OnRowSelected(Gtk::ListBoxRow* row) {
-  if (clearing_ || row == nullptr) return;
-  if (on_selected_) on_selected_(row->get_index());
+void DirectoryListBox::ScrollIntoView(int index) {
+  const auto scroll = [this](int entry) {
+    view_.activate_action("list.scroll-to-item",
+                          Glib::Variant<guint32>::create(static_cast<guint32>(entry)));
+  };
+  scroll(index);
+  // Entries added since the list was last laid out have no place yet, and
+  // the scroll above may miss them: scroll once more in the frame after the
+  // next one, when the list has been laid out with them.
+  scroll_again_ = index;
+  if (scroll_tick_ != 0) return;
+  int frames = 0;
+  scroll_tick_ = view_.add_tick_callback([this, scroll, frames](const auto&) mutable {
+    if (++frames < 2) return true;
+    scroll_tick_ = 0;
+    if (scroll_again_ < Count()) scroll(scroll_again_);
+    return false;
+  });
 }
 
-void DirectoryListBox::OnRowActivated(Gtk::ListBoxRow* row) {
-  const bool again = pressed_on_current_;
-  pressed_on_current_ = false;
-  if (again && row != nullptr && on_selected_) on_selected_(row->get_index());
+DirectoryRow* DirectoryListBox::RowShowing(int index) {
+  for (Gtk::Widget* item = view_.get_first_child(); item != nullptr;
+       item = item->get_next_sibling()) {
+    auto* row = dynamic_cast<DirectoryRow*>(item->get_first_child());
+    if (row != nullptr && row->index() == index) return row;
+  }
+  return nullptr;
+}
+
+void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+  auto* row = Gtk::make_managed<DirectoryRow>();
+  // A click on the entry that is already current selects nothing new, yet it
+  // must open the directory again: note at the press whether it hit the
+  // current entry, and act when the click ends. The row hears the press
+  // before the list does.
+  auto click = Gtk::GestureClick::create();
+  click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  click->signal_pressed().connect([this, row](int, double, double) {
+    pressed_on_current_ = row->index() >= 0 && row->index() == Current();
+  });
+  click->signal_released().connect([this, row](int, double, double) {
+    const bool again = pressed_on_current_;
+    pressed_on_current_ = false;
+    if (again && row->index() == Current() && on_selected_) on_selected_(row->index());
+  });
+  row->add_controller(click);
+  item->set_child(*row);
+}
+
+void DirectoryListBox::BindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+  auto* row = dynamic_cast<DirectoryRow*>(item->get_child());
+  auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
+  if (row != nullptr && text) row->Show(static_cast<int>(item->get_position()), text->get_string());
+}
+
+void DirectoryListBox::UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+  if (auto* row = dynamic_cast<DirectoryRow*>(item->get_child())) row->Forget();
+}
+
+void DirectoryListBox::OnSelectionChanged() {
+  const int current = Current();
+  if (clearing_ || current < 0) return;
+  if (on_selected_) on_selected_(current);
 }
 
 }  // namespace quillorn

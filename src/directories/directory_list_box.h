@@ -1,14 +1,20 @@
-// The main window's list of directories: the labels, in the order added.
+// The main window's list of directories: the labels, in the order added. The
+// list keeps every entry's bytes; rows are made only for the entries near its
+// visible part, so a long list costs no more to show than a short one.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtkmm/listbox.h>
+#include <gtkmm/listitem.h>
+#include <gtkmm/listview.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/singleselection.h>
+#include <gtkmm/stringlist.h>
 
 #include "directories/directory_list_view.h"
+#include "directories/directory_row.h"
 
 namespace quillorn {
 
@@ -24,20 +30,32 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   std::string Text(int index) const override { return labels_.at(index); }
   int Current() const override;
   void Append(const std::string& label) override;
+  void AppendAll(std::vector<std::string> labels) override;
   void Clear() override;
+  // Also scrolls the entry into view.
   void MakeCurrent(int index) override;
 
-  Gtk::ListBox& list_box() { return list_; }
+  Gtk::ListView& list_view() { return view_; }
+  // The row that shows entry `index`, or null while the entry is far from
+  // the visible part and has no row.
+  DirectoryRow* RowShowing(int index);
 
  private:
-  void OnRowSelected(Gtk::ListBoxRow* row);
-  void OnRowActivated(Gtk::ListBoxRow* row);
+  void SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item);
+  void BindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+  void UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+  void OnSelectionChanged();
+  void ScrollIntoView(int index);
 
-  Gtk::ListBox list_;
-  std::vector<std::string> labels_;  // the bytes of each entry, as read
+  std::vector<std::string> labels_;      // the bytes of each entry, as read
+  Glib::RefPtr<Gtk::StringList> shown_;  // what each entry shows: valid UTF-8, cut
+  Glib::RefPtr<Gtk::SingleSelection> selection_;
+  Gtk::ListView view_;
   std::function<void(int)> on_selected_;
   bool clearing_ = false;
   bool pressed_on_current_ = false;
+  int scroll_again_ = 0;  // the entry to scroll to once the list is laid out
+  guint scroll_tick_ = 0;
 };
 
 }  // namespace quillorn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quillorn {
 
@@ -14,6 +15,11 @@ class DirectoryListView {
   // The current entry's index, or -1 when no entry is current.
   virtual int Current() const = 0;
   virtual void Append(const std::string& label) = 0;
+  // Appends `labels` in their order, as Append would one by one; a list
+  // that shows its entries may show them all in one step.
+  virtual void AppendAll(std::vector<std::string> labels) {
+    for (const std::string& label : labels) Append(label);
+  }
   // Removes every entry; afterwards no entry is current.
   virtual void Clear() = 0;
   // Makes entry `index` current. Like a user's click, this raises the

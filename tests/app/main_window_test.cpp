@@ -43,9 +43,9 @@ class MainWindowTest : public ::testing::Test {
     const char* title = webkit_web_view_get_title(window->browser().view());
     return title != nullptr ? title : "";
   }
+  // Selects entry `index` the way a click or the keyboard does.
   void Select(int index) {
-    window->directory_list().list_box().select_row(
-        *window->directory_list().list_box().get_row_at_index(index));
+    window->directory_list().list_view().get_model()->select_item(index, true);
   }
 
   LocalHttpServer server;
