@@ -17,6 +17,7 @@ struct ProgramFiles {
   std::filesystem::path AddedLinks() const { return folder / "addedlinks.txt"; }
   std::filesystem::path HelpPage() const { return folder / "quillornhelp.html"; }
   std::filesystem::path ProfileFolder() const { return folder / "Info"; }
+  std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
 };
 

@@ -1,0 +1,82 @@
+#include "directories/submission_log.h"
+
+#include <glib.h>
+
+namespace quillorn {
+
+namespace {
+
+bool IsDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!g_ascii_isdigit(text[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FormatSubmissionLine(const SubmissionRecord& record) {
+  constexpr std::string_view kBreaks = "\t\r\n";
+  if (record.title.find_first_of(kBreaks) != std::string::npos ||
+      record.address.find_first_of(kBreaks) != std::string::npos || !IsDate(record.date)) {
+    return std::nullopt;
+  }
+  return record.date + '\t' + record.title + '\t' + record.address + "\r\n";
+}
+
+std::optional<SubmissionRecord> ParseSubmissionLine(std::string_view line) {
+  const size_t first = line.find('\t');
+  if (first == std::string_view::npos) return std::nullopt;
+  const size_t second = line.find('\t', first + 1);
+  if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view date = line.substr(0, first);
+  if (!IsDate(date)) return std::nullopt;
+  return SubmissionRecord{std::string(date),
+                          std::string(line.substr(first + 1, second - first - 1)),
+                          std::string(line.substr(second + 1))};
+}
+
+std::string LocalDate() {
+  GDateTime* now = g_date_time_new_now_local();
+  gchar* text = g_date_time_format(now, "%Y-%m-%d");
+  std::string date = text != nullptr ? text : "";
+  g_free(text);
+  g_date_time_unref(now);
+  return date;
+}
+
+void SubmissionLog::Load(const std::filesystem::path& file) {
+  LineReader reader;
+  if (!reader.Open(file)) return;
+  std::string line;
+  while (reader.Next(line)) {
+    if (auto record = ParseSubmissionLine(line)) Add(*record);
+  }
+}
+
+void SubmissionLog::Add(const SubmissionRecord& record) {
+  auto [it, added] = latest_.try_emplace({record.title, record.address}, record.date);
+  if (!added && it->second < record.date) it->second = record.date;
+}
+
+std::optional<std::string> SubmissionLog::LatestSubmission(std::string_view title,
+                                                           std::string_view address) const {
+  const auto it = latest_.find(std::pair{std::string(title), std::string(address)});
+  if (it == latest_.end()) return std::nullopt;
+  return it->second;
+}
+
+AppendResult AppendSubmission(const std::filesystem::path& file, const SubmissionRecord& record) {
+  const std::optional<std::string> line = FormatSubmissionLine(record);
+  if (!line) {
+    AppendResult refused;
+    refused.error = "the profile's title or the address holds a tab or a line break";
+    return refused;
+  }
+  return AppendToFile(file, *line);
+}
+
+}  // namespace quillorn
