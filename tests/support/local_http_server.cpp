@@ -31,6 +31,7 @@ LocalHttpServer::~LocalHttpServer() {
   stopping_ = true;
   ::shutdown(listener_, SHUT_RDWR);
   thread_.join();
+  for (std::thread& client : clients_) client.join();
   ::close(listener_);
 }
 
@@ -55,8 +56,13 @@ void LocalHttpServer::Run() {
     if (::poll(&ready, 1, 200) <= 0) continue;
     int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    Answer(client);
-    ::close(client);
+    // Each connection on a thread of its own: a connection the browser opens
+    // ahead of time and never uses must not hold up the next request.
+    std::lock_guard lock(mutex_);
+    clients_.emplace_back([this, client] {
+      Answer(client);
+      ::close(client);
+    });
   }
 }
 
@@ -64,8 +70,12 @@ void LocalHttpServer::Answer(int client) {
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-    pollfd ready{client, POLLIN, 0};
-    if (::poll(&ready, 1, 2000) <= 0) return;
+    // A connection that sends nothing is given up after two seconds, or as
+    // soon as the server stops.
+    int waited = 0;
+    for (pollfd ready{client, POLLIN, 0}; ::poll(&ready, 1, 100) <= 0; waited += 100) {
+      if (stopping_ || waited >= 2000) return;
+    }
     ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
     if (n <= 0) return;
     request.append(buffer, static_cast<size_t>(n));

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quillorn::testing {
 
@@ -42,6 +43,7 @@ class LocalHttpServer {
   std::map<std::string, Page> pages_;
   std::map<std::string, int> hits_;
   std::thread thread_;
+  std::vector<std::thread> clients_;
 };
 
 }  // namespace quillorn::testing
