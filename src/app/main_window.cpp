@@ -5,8 +5,11 @@
 #include "app/about_box.h"
 #include "app/startup.h"
 #include "automation/fill_message.h"
+#include "base/display_text.h"
 #include "directories/add_links_dialog.h"
 #include "directories/added_links_file.h"
+#include "directories/label_lookup.h"
+#include "directories/same_site.h"
 #include "profiles/profile_list_dialog.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
@@ -45,6 +48,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   set_child(content_);
 
   directory_list_.set_on_selected([this](int index) { navigator_.OnSelected(index); });
+  directory_list_.set_mark_source([this](int index) { return SubmittedOn(index); });
   next_button_.signal_clicked().connect([this] { navigator_.Next(); });
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
@@ -58,7 +62,10 @@ MainWindow::~MainWindow() {
   area_.reset();
 }
 
-void MainWindow::Load() { RunStartup(files_, state_, browser_, directory_list_, diagnostics_); }
+void MainWindow::Load() {
+  RunStartup(files_, state_, browser_, directory_list_, diagnostics_);
+  submissions_.Load(files_.Submissions());
+}
 
 void MainWindow::BuildMenus() {
   auto bar = Gio::Menu::create();
@@ -85,7 +92,9 @@ void MainWindow::BuildMenus() {
 void MainWindow::OnExit() { close(); }
 
 void MainWindow::OnSelectProfile() {
-  ShowModal(std::make_unique<ProfileListDialog>(files_.ProfileFolder(), state_), *this);
+  // Another profile may be active now: its submissions are marked.
+  ShowModal(std::make_unique<ProfileListDialog>(files_.ProfileFolder(), state_), *this,
+            [this] { directory_list_.RefreshMarks(); });
 }
 
 void MainWindow::OnOnlineHelp() { desktop_.Open(*this, MakerOnlineHelpPage()); }
@@ -127,8 +136,46 @@ void MainWindow::FillFormFields() {
 }
 
 void MainWindow::OnPageMessage(const std::string& name, GVariant* parameters) {
-  if (name != kLateFillMessage) return;
-  if (auto report = FillReportFromVariant(parameters)) late_filled_.emit(*report);
+  if (name == kLateFillMessage) {
+    if (auto report = FillReportFromVariant(parameters)) late_filled_.emit(*report);
+  } else if (name == kSubmittedMessage && parameters != nullptr &&
+             g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) {
+    const char* page = nullptr;
+    g_variant_get(parameters, "(&s)", &page);
+    RecordSubmission(page);
+  }
+}
+
+void MainWindow::RecordSubmission(const std::string& page_address) {
+  if (!state_.ProfileChosen) return;
+  const int current = state_.CurrentIndex;
+  if (current < 0 || current >= directory_list_.Count()) return;
+  const std::string directory =
+      FindDirectoryAddress(state_.Directories, directory_list_.Text(current));
+  // A form on some other site the user wandered to is no directory's.
+  if (directory.empty() || !SameSite(page_address, directory)) return;
+  const SubmissionRecord record{LocalDate(), state_.ActiveProfile.Title, directory};
+  const AppendResult appended = AppendSubmission(files_.Submissions(), record);
+  if (!appended) {
+    ShowError(
+        *this, "The submission could not be recorded.",
+        DisplayText("Writing " + files_.Submissions().string() + " failed: " + appended.error +
+                    (appended.file_as_before
+                         ? ". The file is as it was."
+                         : ". Part of the line may be in the file, and could not be taken "
+                           "back.")));
+    return;
+  }
+  submissions_.Add(record);
+  directory_list_.RefreshMarks();
+}
+
+std::optional<std::string> MainWindow::SubmittedOn(int index) const {
+  if (!state_.ProfileChosen || index < 0 || index >= directory_list_.Count()) return std::nullopt;
+  const std::string directory =
+      FindDirectoryAddress(state_.Directories, directory_list_.Text(index));
+  if (directory.empty()) return std::nullopt;
+  return submissions_.LatestSubmission(state_.ActiveProfile.Title, directory);
 }
 
 }  // namespace quillorn

@@ -20,6 +20,7 @@
 #include "base/program_folder.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
+#include "directories/submission_log.h"
 
 namespace quillorn {
 
@@ -54,6 +55,16 @@ class MainWindow : public Gtk::ApplicationWindow {
   sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
   sigc::signal<void(const FillReport&)>& signal_late_filled() { return late_filled_; }
 
+  // The user submitted a form that the fill wrote into, on the page at
+  // `page_address`: when it is on the site of the directory made current
+  // last, and a profile is chosen, a line goes to "submitted.txt" and the
+  // directory's entry is marked. A failed append is told in a message.
+  void RecordSubmission(const std::string& page_address);
+  const SubmissionLog& submissions() const { return submissions_; }
+  // The date of the active profile's latest submission to the directory of
+  // list entry `index`, if any.
+  std::optional<std::string> SubmittedOn(int index) const;
+
  private:
   void BuildMenus();
   // A message the page's extension sent unasked.
@@ -78,6 +89,7 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   DirectoryNavigator navigator_;
   ProgressModel progress_;
+  SubmissionLog submissions_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   std::unique_ptr<ControlArea> area_;

@@ -16,6 +16,7 @@ namespace quillorn {
 inline constexpr const char* kPingMessage = "quillorn.ping";
 inline constexpr const char* kFillMessage = "quillorn.fill";
 inline constexpr const char* kLateFillMessage = "quillorn.late-fill";
+inline constexpr const char* kSubmittedMessage = "quillorn.submitted";
 
 // Type "aay": Title, Url, Description, Keywords, OwnerName, OwnerEmail,
 // ReciprocalUrl, Password, CategoryOption, AffOption. A floating reference.

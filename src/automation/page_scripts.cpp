@@ -31,7 +31,8 @@ constexpr std::string_view kGatherBody = R"js(
   // never written) again, wherever the page moves it.
   var watch = globalThis.__quillornWatch;
   if (!watch) {
-    watch = {known: new WeakSet(), frames: new WeakSet(), observer: null, changed: null};
+    watch = {known: new WeakSet(), written: new WeakSet(), frames: new WeakSet(), observer: null,
+             changed: null};
     globalThis.__quillornWatch = watch;
     // With the program's hook in place, the walked documents are watched for
     // nodes that arrive later, and their frames for documents they load;
@@ -137,6 +138,9 @@ constexpr std::string_view kApplyHead = "(function (writes) {\n  'use strict';";
 constexpr std::string_view kApplyBody = R"js(
   var found = globalThis.__quillornFill;
   delete globalThis.__quillornFill;
+  // The controls written into, for telling later whether a form the user
+  // submits is one the program filled.
+  var written = globalThis.__quillornWatch ? globalThis.__quillornWatch.written : new WeakSet();
   var applied = 0;
   try {
     if (writes.length > 0 && !found) throw new Error('the page was not gathered');
@@ -153,12 +157,14 @@ constexpr std::string_view kApplyBody = R"js(
         // wrapper of the element is not on this world's wrapper. So such a
         // tracker keeps the old value and sees the change at "input".
         element.value = w[2];
+        written.add(element);
         element.dispatchEvent(new Event('input', {bubbles: true}));
         element.dispatchEvent(new Event('change', {bubbles: true}));
       } else {
         var option = element.options[w[2]];
         if (!option) throw new Error('list ' + w[1] + ' has no option ' + w[2]);
         option.selected = true;
+        written.add(element);
       }
     }
     return JSON.stringify({applied: applied});
@@ -169,11 +175,40 @@ constexpr std::string_view kApplyBody = R"js(
 
 constexpr std::string_view kApplyTail = ")\n";
 
+constexpr std::string_view kFilledFormBody = R"js((function (form) {
+  'use strict';
+  try {
+    // The record of writes is in the top document's global of this world; a
+    // form in a frame of another origin cannot reach it, and was never filled.
+    var watch = window.top.__quillornWatch;
+    if (!watch || !watch.written) return false;
+    // A submission the user made: a script that submits on its own, with no
+    // click or key of the user's shortly before, is not one.
+    var activation = navigator.userActivation;
+    if (activation && !activation.isActive) return false;
+    var elements = form.elements;
+    for (var i = 0; i < elements.length; i++) {
+      if (watch.written.has(elements[i])) return true;
+    }
+    return false;
+  } catch (e) {
+    return false;
+  }
+}))js";
+
 }  // namespace
 
 const std::string& GatherScript() {
   static const std::string script =
       std::string(kGatherHead) + std::string(kWellFormed) + std::string(kGatherBody);
+  return script;
+}
+
+std::string FilledFormScript(std::string_view form) {
+  std::string script(kFilledFormBody);
+  script += '(';
+  script += form;
+  script += ')';
   return script;
 }
 

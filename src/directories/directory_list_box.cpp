@@ -130,7 +130,20 @@ void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
 void DirectoryListBox::BindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
   auto* row = dynamic_cast<DirectoryRow*>(item->get_child());
   auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
-  if (row != nullptr && text) row->Show(static_cast<int>(item->get_position()), text->get_string());
+  if (row == nullptr || !text) return;
+  const int index = static_cast<int>(item->get_position());
+  row->Show(index, text->get_string());
+  row->Mark(mark_source_ ? mark_source_(index) : std::nullopt);
+}
+
+void DirectoryListBox::RefreshMarks() {
+  for (Gtk::Widget* item = view_.get_first_child(); item != nullptr;
+       item = item->get_next_sibling()) {
+    auto* row = dynamic_cast<DirectoryRow*>(item->get_first_child());
+    if (row != nullptr && row->index() >= 0) {
+      row->Mark(mark_source_ ? mark_source_(row->index()) : std::nullopt);
+    }
+  }
 }
 
 void DirectoryListBox::UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item) {

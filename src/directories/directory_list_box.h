@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   // Runs on every selection event: a click (also on the entry already
   // current), the keyboard, or MakeCurrent.
   void set_on_selected(std::function<void(int)> handler) { on_selected_ = std::move(handler); }
+  // Tells, for entry `index`, the date of the latest submission of the active
+  // profile to its directory, if any: the row shows a check mark then.
+  void set_mark_source(std::function<std::optional<std::string>(int index)> source) {
+    mark_source_ = std::move(source);
+  }
+  // Asks the mark source again for every row shown.
+  void RefreshMarks();
 
   int Count() const override { return static_cast<int>(labels_.size()); }
   std::string Text(int index) const override { return labels_.at(index); }
@@ -52,6 +60,7 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   Glib::RefPtr<Gtk::SingleSelection> selection_;
   Gtk::ListView view_;
   std::function<void(int)> on_selected_;
+  std::function<std::optional<std::string>(int)> mark_source_;
   bool clearing_ = false;
   bool pressed_on_current_ = false;
   int scroll_again_ = 0;  // the entry to scroll to once the list is laid out

@@ -1,6 +1,9 @@
 #include "directories/directory_row.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/stylecontext.h>
+
+#include "base/display_text.h"
 
 namespace quillorn {
 
@@ -9,6 +12,20 @@ DirectoryRow::DirectoryRow() {
   label_.set_hexpand(true);
   label_.set_ellipsize(Pango::EllipsizeMode::END);
   append(label_);
+  mark_.set_content_width(10);
+  mark_.set_valign(Gtk::Align::CENTER);
+  mark_.set_content_height(10);
+  mark_.set_visible(false);
+  mark_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    const Gdk::RGBA color = label_.get_style_context()->get_color();
+    cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+    cr->set_line_width(1.6);
+    cr->move_to(width * 0.12, height * 0.55);
+    cr->line_to(width * 0.42, height * 0.85);
+    cr->line_to(width * 0.9, height * 0.18);
+    cr->stroke();
+  });
+  append(mark_);
 }
 
 void DirectoryRow::Show(int index, const Glib::ustring& text) {
@@ -21,9 +38,29 @@ void DirectoryRow::Show(int index, const Glib::ustring& text) {
   }
 }
 
+void DirectoryRow::Mark(const std::optional<std::string>& date) {
+  mark_.set_visible(date.has_value());
+  Gtk::Widget* entry = get_parent();
+  if (!date) {
+    set_has_tooltip(false);
+    if (entry != nullptr) {
+      gtk_accessible_reset_property(GTK_ACCESSIBLE(entry->gobj()),
+                                    GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
+    }
+    return;
+  }
+  const std::string said = "Submitted on " + DisplayText(*date);
+  set_tooltip_text(said);
+  if (entry != nullptr) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(entry->gobj()),
+                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, said.c_str(), -1);
+  }
+}
+
 void DirectoryRow::Forget() {
   index_ = -1;
   label_.set_text({});
+  Mark(std::nullopt);
 }
 
 }  // namespace quillorn

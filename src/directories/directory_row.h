@@ -1,10 +1,15 @@
-// One row of the directory list: the entry's label, cut at the row's end.
-// The list makes rows only for the entries near its visible part and gives
-// each row another entry as it scrolls.
+// One row of the directory list: the entry's label, cut at the row's end, and
+// a check mark beside it when the active profile was submitted to the entry's
+// directory. The list makes rows only for the entries near its visible part
+// and gives each row another entry as it scrolls.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include <glibmm/ustring.h>
 #include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
 #include <gtkmm/label.h>
 
 namespace quillorn {
@@ -15,15 +20,20 @@ class DirectoryRow : public Gtk::Box {
 
   // Shows entry `index`, whose label reads `text` (valid UTF-8).
   void Show(int index, const Glib::ustring& text);
+  // The check mark, with the tooltip and the entry's accessible description
+  // "Submitted on `date`"; none without a date.
+  void Mark(const std::optional<std::string>& date);
   // The row shows no entry until it is given another.
   void Forget();
 
   // The entry shown, or -1.
   int index() const { return index_; }
   Gtk::Label& label() { return label_; }
+  bool marked() const { return mark_.get_visible(); }
 
  private:
   Gtk::Label label_;
+  Gtk::DrawingArea mark_;  // a drawing: it has no accessible name of its own
   int index_ = -1;
 };
 

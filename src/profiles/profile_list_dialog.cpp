@@ -107,6 +107,7 @@ void ProfileListDialog::OnOk() {
   const int selected = profile_list_.Selected();
   if (selected >= 0) {
     ApplyRawValues(ReadProfileFile(folder_, profile_list_.Text(selected)), state_.ActiveProfile);
+    state_.ProfileChosen = true;
   }
   close();
 }

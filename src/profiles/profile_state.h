@@ -14,6 +14,8 @@ struct ProfileState {
   int32_t ProfileMode = 0;
   // The profile the form filler writes; empty until the user confirms one.
   SiteProfile ActiveProfile;
+  // Whether the user has confirmed a profile yet.
+  bool ProfileChosen = false;
 };
 
 }  // namespace quillorn

@@ -234,15 +234,19 @@ def _windows_over(x, y, except_id):
     return covering
 
 
-def click_with_mouse(acc, window_title):
-    """A real left click at the middle of a widget of the named window, once
-    no other window covers that point."""
+def click_with_mouse(acc, window_title, at=None):
+    """A real left click on a widget of the named window, once no other window
+    covers that point: at the middle of the widget, or at the point `at`
+    (x, y) of the widget's own area."""
     box = acc.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
     if box.width <= 0 or box.height <= 0:
         raise StepFailed(f'"{acc.name}" has no area on screen to click')
+    dx, dy = at if at is not None else (box.width // 2, box.height // 2)
+    if not (0 <= dx < box.width and 0 <= dy < box.height):
+        raise StepFailed(f'the point {at} lies outside "{acc.name}"')
     window_id, left, top = _x_window(window_title)
-    x = left + box.x + box.width // 2
-    y = top + box.y + box.height // 2
+    x = left + box.x + int(dx)
+    y = top + box.y + int(dy)
     wait_until(f'no other window to cover "{acc.name}" in the window "{window_title}"',
                lambda: not _windows_over(x, y, window_id), 5)
     _xdotool("mousemove", str(x), str(y), "click", "1")

@@ -3,9 +3,11 @@
 Every path ending in "/submit.html" is a submission form whose fields carry
 the names the form filler looks for. The page's own script posts the fields'
 current values back to the site every 100 ms, so the test can read what the
-filler wrote without reaching into the browser. Each served page carries a
-load number; a report belongs to the load that sent it, so a page that was
-opened earlier can never answer for a later visit.
+filler wrote without reaching into the browser, and tells where its "Send"
+button is, so that the test can click it. Each served page carries a load
+number; a report belongs to the load that sent it, so a page that was opened
+earlier can never answer for a later visit. Sending a form posts it to
+"/<site>/sent", which the site counts.
 """
 
 import html
@@ -29,8 +31,9 @@ _PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Submit to {site}</title></head>
 <body>
 <h1>Submit your site to {site}</h1>
-<form method="post" action="/never-submitted">
+<form method="post" action="/{site}/sent">
 {fields}
+<p><button id="send" type="submit">Send</button></p>
 </form>
 <script>
 (function () {{
@@ -43,7 +46,14 @@ _PAGE = """<!DOCTYPE html>
     fetch("/report/{site}?load=" + load, {{method: "POST", body: JSON.stringify(values)}})
       .catch(function () {{}});
   }}
+  function place() {{
+    var r = document.getElementById("send").getBoundingClientRect();
+    fetch("/place/{site}?load=" + load, {{method: "POST",
+      body: JSON.stringify({{x: r.x, y: r.y, width: r.width, height: r.height}})}})
+      .catch(function () {{}});
+  }}
   report();
+  place();
   setInterval(report, 100);
 }})();
 </script>
@@ -69,6 +79,8 @@ class FormSite:
         self._loads = 0  # load numbers handed out so far
         self._visits = []  # (load number, site) in the order the pages were served
         self._reports = {}  # site -> (load number, values) of its latest load's report
+        self._places = {}  # site -> (load number, box) of its latest load's "Send" button
+        self.sent = []  # sites whose form was sent, in order
         self.unexpected = []  # requests for anything but forms, reports and the icon
         site = self
 
@@ -102,6 +114,22 @@ class FormSite:
                     site._store_report(parts[1], int(query[5:]), json.loads(body))
                     self.send_response(204)
                     self.end_headers()
+                    return
+                if len(parts) == 2 and parts[0] == "place" and query.startswith("load="):
+                    with site._lock:
+                        site._places[parts[1]] = (int(query[5:]), json.loads(body))
+                    self.send_response(204)
+                    self.end_headers()
+                    return
+                if len(parts) == 2 and parts[1] == "sent":
+                    with site._lock:
+                        site.sent.append(parts[0])
+                    page = b"<!DOCTYPE html><title>Sent</title><p>Thank you."
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Length", str(len(page)))
+                    self.end_headers()
+                    self.wfile.write(page)
                     return
                 with site._lock:
                     site.unexpected.append("POST " + self.path)
@@ -141,6 +169,15 @@ class FormSite:
             if report is None or report[0] <= after_load:
                 return None
             return dict(report[1])
+
+    def send_button(self, site, after_load):
+        """The box of the "Send" button of a load of `site` numbered above
+        `after_load` (x, y, width, height in the page), or None."""
+        with self._lock:
+            place = self._places.get(site)
+            if place is None or place[0] <= after_load:
+                return None
+            return dict(place[1])
 
     def _serve_form(self, site):
         with self._lock:

@@ -204,6 +204,18 @@ class Road:
     def open_directory(self, caption):
         click_with_mouse(self.directory_row(caption), MAIN_TITLE)
 
+    def send_form(self, site, since_load):
+        """Sends the form of the page that a load of `site` after
+        `since_load` shows, by a pointer click on its "Send" button; true when
+        it was clicked."""
+        box = wait_until(f'the page of "{site}" to tell where its "Send" button is',
+                         lambda: self.site.send_button(site, since_load), PAGE_LOAD_TIMEOUT)
+        view = wait_until("the web view", lambda: find_one(self.main_window, "filler",
+                                                            "WebKitWebView"), 5)
+        click_with_mouse(view, MAIN_TITLE,
+                         (box["x"] + box["width"] / 2, box["y"] + box["height"] / 2))
+        return True
+
     def directories(self):
         return wait_until(
             'the list "Directories"', lambda: find_one(self.main_window, "list", "Directories"), 10
@@ -288,7 +300,11 @@ class Road:
         return boxes
 
     def wait_file(self, name, content, what):
-        path = self.folder / "Info" / name
+        self.wait_file_bytes(Path("Info") / name, content, what)
+
+    def wait_file_bytes(self, name, content, what):
+        """Waits until the file `name` of the program folder holds `content`."""
+        path = self.folder / name
 
         def written():
             return path.is_file() and path.read_bytes() == content
@@ -410,6 +426,18 @@ class Road:
             since = self.site.loads_so_far()
             self.open_directory("gimpsy")
             self.wait_filled_page("gimpsy", ALPHA2, since)
+
+        with step('a click on "Send" of the filled form records the submission and marks "gimpsy"'):
+            if not self.send_form("gimpsy", since):
+                log("    (taken on X11 only: no pointer reaches the page on this display)")
+            else:
+                today = time.strftime("%Y-%m-%d")
+                line = f"{today}\tAlpha2\t{self.site.address('gimpsy')}\r\n".encode()
+                self.wait_file_bytes("submitted.txt", line, "the submission to be recorded")
+                expect(self.site.sent == ["gimpsy"], f"forms sent: {self.site.sent}")
+                row = self.directory_row("gimpsy")
+                wait_until('the entry "gimpsy" to say it was submitted',
+                           lambda: row.description == f"Submitted on {today}", 5)
 
         with step('"File", "Exit" ends the program with exit status 0'):
             watch_process(None)  # from here on the program is meant to end

@@ -10,7 +10,10 @@ without a pointer takes them:
   the entry names, through the org.gtk.Actions interface the application
   exports on its session bus (window_actions.py);
 - a directory entry: chosen through the list's accessible selection, as a
-  screen reader chooses it, where on X11 the pointer clicks it.
+  screen reader chooses it, where on X11 the pointer clicks it;
+- sending a filled form (a click on the page's "Send" button, which records
+  the submission): not taken here, since the page's content is not in the
+  accessibility tree and no pointer can reach it.
 Everything else (buttons, text boxes, the profile list) goes through the
 accessibility tree on both.
 
@@ -55,6 +58,11 @@ class WaylandRoad(Road):
 
     def open_directory(self, caption):
         select_entry(self.directories(), self.directory_index(caption))
+
+    def send_form(self, site, since_load):
+        # No pointer reaches the page here, and the page offers no accessible
+        # action: sending a form by hand is taken on X11 only.
+        return False
 
 
 def main():

@@ -7,6 +7,8 @@
 //   "quillorn.fill": the fill values -> the fill report
 // and to the main window, unasked:
 //   "quillorn.late-fill": the report of a fill of controls that arrived later
+//   "quillorn.submitted": "(s)" the page's address, when the user submits a
+//                         form that the fill wrote into
 //
 // The page is read and written by two scripts (page_scripts.h) run in the
 // program's own script world, which page scripts can neither see nor change.
@@ -15,6 +17,7 @@
 #include "automation/extension/late_fill.h"
 #include "automation/extension/page_fill.h"
 #include "automation/extension/page_registry.h"
+#include "automation/extension/submission_watch.h"
 #include "automation/fill_message.h"
 
 namespace quillorn {
@@ -77,8 +80,9 @@ void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   KeepPage(page);
   g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(page, "document-loaded", G_CALLBACK(OnDocumentLoaded), nullptr);
-  g_signal_connect(webkit_web_page_get_form_manager(page, FillWorld()), "form-controls-associated",
-                   G_CALLBACK(OnFormControlsAssociated), page);
+  WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, FillWorld());
+  g_signal_connect(forms, "form-controls-associated", G_CALLBACK(OnFormControlsAssociated), page);
+  g_signal_connect(forms, "will-send-submit-event", G_CALLBACK(OnWillSendSubmitEvent), page);
 }
 
 }  // namespace
