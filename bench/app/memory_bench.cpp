@@ -21,21 +21,13 @@
 #include "directories/directory_list_file.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
+#include "support/resident_memory.h"
 #include "support/temp_folder.h"
 #include "widgets/styles.h"
 
 namespace {
 
 constexpr int kPages = 50;
-
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 void Iterate(const std::function<bool()>& done) {
   while (!done()) g_main_context_iteration(nullptr, TRUE);
@@ -88,16 +80,16 @@ int RunQuillorn() {
   window.Load();
   window.present();
   Iterate([&] { return fills >= 1; });
-  const long start = ResidentKiB();
+  const long start = quillorn::bench::ResidentKiB();
   window.directory_list().MakeCurrent(10);  // the first added link
   Iterate([&] { return fills >= 2; });
   long at25 = 0;
   for (int page = 1; page < kPages; ++page) {
     g_signal_emit_by_name(window.next_button().gobj(), "clicked");
     Iterate([&] { return fills >= 2 + page; });
-    if (page + 1 == 25) at25 = ResidentKiB();
+    if (page + 1 == 25) at25 = quillorn::bench::ResidentKiB();
   }
-  std::printf("%ld %ld %ld\n", start, at25, ResidentKiB());
+  std::printf("%ld %ld %ld\n", start, at25, quillorn::bench::ResidentKiB());
   return 0;
 }
 
@@ -115,15 +107,15 @@ int RunMinimal() {
                    }),
                    &loads);
   window.present();
-  const long start = ResidentKiB();
+  const long start = quillorn::bench::ResidentKiB();
   long at25 = 0;
   for (int page = 0; page < kPages; ++page) {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view),
                              server.Url("/dir" + std::to_string(page) + "/submit").c_str());
     Iterate([&] { return loads >= page + 1; });
-    if (page + 1 == 25) at25 = ResidentKiB();
+    if (page + 1 == 25) at25 = quillorn::bench::ResidentKiB();
   }
-  std::printf("%ld %ld %ld\n", start, at25, ResidentKiB());
+  std::printf("%ld %ld %ld\n", start, at25, quillorn::bench::ResidentKiB());
   return 0;
 }
 

@@ -26,6 +26,7 @@
 
 #include "app/main_window.h"
 #include "support/child_process.h"
+#include "support/resident_memory.h"
 #include "support/temp_folder.h"
 #include "widgets/styles.h"
 
@@ -38,15 +39,6 @@ double MonotonicSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 std::string HelpUri(const std::filesystem::path& folder) {
@@ -65,7 +57,7 @@ struct Finish {
     at = MonotonicSeconds();
     Glib::signal_timeout().connect_once(
         [this] {
-          std::printf("%.6f %ld\n", at, ResidentKiB());
+          std::printf("%.6f %ld\n", at, quillorn::bench::ResidentKiB());
           std::fflush(stdout);
           app->quit();
         },

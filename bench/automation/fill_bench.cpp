@@ -13,12 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
-#include <gtkmm/init.h>
-#include <gtkmm/window.h>
-
-#include "automation/fill_message.h"
-#include "automation/webkit_browser.h"
+#include "support/shown_browser.h"
 
 namespace {
 
@@ -26,10 +21,6 @@ double Now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void Iterate(const bool& done) {
-  while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
 // A page of `total` elements: nested blocks of text, with 300 fields named
@@ -92,29 +83,16 @@ const char* kInPageFill = R"js((() => {
   return String(written);
 })())js";
 
-struct Bench {
-  quillorn::WebKitBrowser* browser;
-  bool loaded = false;
+using quillorn::bench::Iterate;
+using quillorn::bench::Median;
 
-  void Load(const std::string& html) {
-    loaded = false;
-    webkit_web_view_load_html(browser->view(), html.c_str(), "http://127.0.0.1/");
-    Iterate(loaded);
-  }
+struct Bench {
+  quillorn::bench::ShownBrowser shown;
 
   double ExtensionFill() {
-    quillorn::FillValues values;
-    values.ActiveProfile = {"My Shop", "http://shop.example/", "Hand-made things.",        "shop",
-                            "Ann",     "ann@shop.example",     "http://shop.example/links"};
-    bool done = false;
     const double start = Now();
-    double end = 0;
-    browser->SendToPage("quillorn.fill", quillorn::FillValuesToVariant(values), [&](GVariant*) {
-      end = Now();
-      done = true;
-    });
-    Iterate(done);
-    return end - start;
+    shown.Fill(quillorn::bench::ShopValues());
+    return Now() - start;
   }
 
   double InPageFill() {
@@ -126,7 +104,7 @@ struct Bench {
       double* end;
     } data{&done, &end};
     webkit_web_view_evaluate_javascript(
-        browser->view(), kInPageFill, -1, nullptr, nullptr, nullptr,
+        shown.browser().view(), kInPageFill, -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer p) {
           auto* d = static_cast<Data*>(p);
           *d->end = Now();
@@ -141,24 +119,11 @@ struct Bench {
   }
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  quillorn::WebKitBrowser browser(quillorn::ProgramFiles{QUILLORN_PROGRAM_DIR});
-  Gtk::Window window;
-  window.set_default_size(800, 600);
-  window.set_child(browser.widget());
-  window.present();
-  Bench bench{&browser};
-  browser.signal_document_complete().connect([&] { bench.loaded = true; });
+  Bench bench;
 
   std::printf("fill of a loaded page, median of %d runs (ms)\n", runs);
   std::printf("%10s %12s %12s %8s\n", "elements", "extension", "in-page", "ratio");
@@ -166,9 +131,9 @@ int main(int argc, char** argv) {
     const std::string page = MakePage(total);
     std::vector<double> extension, in_page;
     for (int r = 0; r < runs; ++r) {
-      bench.Load(page);
+      bench.shown.LoadHtml(page);
       extension.push_back(bench.ExtensionFill());
-      bench.Load(page);
+      bench.shown.LoadHtml(page);
       in_page.push_back(bench.InPageFill());
     }
     const double e = Median(extension), p = Median(in_page);

@@ -16,23 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
-#include <gtkmm/init.h>
-#include <gtkmm/window.h>
-
-#include "automation/fill_message.h"
-#include "automation/webkit_browser.h"
+#include "support/shown_browser.h"
 
 namespace {
 
-void Iterate(const bool& done) {
-  while (!done) g_main_context_iteration(nullptr, TRUE);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using quillorn::bench::Iterate;
+using quillorn::bench::Median;
 
 constexpr const char* kPage =
     "<!DOCTYPE html><title>late</title><form><input name='site_title'></form>"
@@ -74,24 +63,10 @@ constexpr const char* kInsertMany = R"js(
 )js";
 
 struct Bench {
-  quillorn::WebKitBrowser* browser;
-  bool loaded = false;
+  quillorn::bench::ShownBrowser shown;
 
-  void Load() {
-    loaded = false;
-    webkit_web_view_load_html(browser->view(), kPage, "http://127.0.0.1/");
-    Iterate(loaded);
-  }
-
-  void Fill() {
-    quillorn::FillValues values;
-    values.ActiveProfile = {"My Shop", "http://shop.example/", "Hand-made things.",        "shop",
-                            "Ann",     "ann@shop.example",     "http://shop.example/links"};
-    bool done = false;
-    browser->SendToPage(quillorn::kFillMessage, quillorn::FillValuesToVariant(values),
-                        [&](GVariant*) { done = true; });
-    Iterate(done);
-  }
+  void Load() { shown.LoadHtml(kPage); }
+  void Fill() { shown.Fill(quillorn::bench::ShopValues()); }
 
   // Runs `body` as an async function in the page and gives its number.
   double Call(const char* body, int run) {
@@ -103,7 +78,7 @@ struct Bench {
       double value = -1;
     } result;
     webkit_web_view_call_async_javascript_function(
-        browser->view(), body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
+        shown.browser().view(), body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* async, gpointer data) {
           auto* r = static_cast<Result*>(data);
           JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
@@ -136,16 +111,7 @@ struct Bench {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  quillorn::WebKitBrowser browser(quillorn::ProgramFiles{QUILLORN_PROGRAM_DIR});
-  Gtk::Window window;
-  window.set_default_size(800, 600);
-  window.set_child(browser.widget());
-  window.present();
-  Bench bench{&browser};
-  browser.signal_document_complete().connect([&] { bench.loaded = true; });
-
+  Bench bench;
   bench.Load();
   bench.Fill();
   std::vector<double> latency;

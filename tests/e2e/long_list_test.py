@@ -13,10 +13,8 @@ Needs an X display and a session bus (run it under
 `xvfb-run -a dbus-run-session --`), xdotool and python3-pyatspi.
 """
 
-import argparse
 import shutil
 import sys
-import traceback
 from pathlib import Path
 
 import pyatspi
@@ -32,7 +30,15 @@ from atspi_driver import (  # noqa: E402
     selected_entry,
     wait_until,
 )
-from road_test import BUILT_IN_LABELS, MAIN_TITLE, Road, Steps, expect, log  # noqa: E402
+from road_test import (  # noqa: E402
+    BUILT_IN_LABELS,
+    MAIN_TITLE,
+    Road,
+    Steps,
+    expect,
+    log,
+    walk_road,
+)
 
 ADDED_LINKS = 3000
 
@@ -126,36 +132,10 @@ class LongList(Road):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program-dir", required=True, help="the built program folder")
-    parser.add_argument("--encoder", required=True, help="the dir.txt encoder of the build")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
-    args = parser.parse_args()
     if shutil.which("xdotool") is None:
         print("FAIL: xdotool is not installed (scripts/install-deps.sh installs it)")
         return 1
-
-    road = LongList(args.program_dir, args.encoder, args.keep)
-    failed = False
-    try:
-        road.walk()
-    except StepFailed as failure:
-        failed = True
-        log(f"FAIL {failure}")
-        road.report_failure()
-    except Exception:
-        failed = True
-        log("FAIL with an error in the test itself:\n" + traceback.format_exc())
-        road.report_failure()
-    finally:
-        road.stop()
-        if args.keep or failed:
-            log(f"temporary folder kept: {road.work}")
-        else:
-            shutil.rmtree(road.work, ignore_errors=True)
-    if not failed:
-        log("PASS: the long list")
-    return 1 if failed else 0
+    return walk_road(LongList, __doc__.splitlines()[0])
 
 
 if __name__ == "__main__":

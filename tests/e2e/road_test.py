@@ -528,7 +528,7 @@ def walk_road(road_class, description):
         else:
             shutil.rmtree(road.work, ignore_errors=True)
     if not failed:
-        log("PASS: the whole road")
+        log(f"PASS: {description}")
     return 1 if failed else 0
 
 
