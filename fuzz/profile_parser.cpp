@@ -2,9 +2,10 @@
 //
 // 1. Any bytes, read as a profile file, give at most ten values, filled from
 //    the first on, each made only of the file's lines.
-// 2. The bytes, cut at NUL bytes into seven field values and made writable
-//    (no braces, every line break a CR LF), are written in the file layout
-//    and read back unchanged.
+// 2. The bytes, cut at NUL bytes into seven field values and three form
+//    choices and made writable (no braces, every line break a CR LF), are
+//    written in the file layout and read back unchanged: seven values when
+//    the choices are empty, ten when they are not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,12 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "profiles/form_choices.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_unwrap.h"
 #include "profiles/site_profile.h"
 
 namespace {
 
+using quillorn::FormChoices;
 using quillorn::RawProfileValues;
 using quillorn::SiteProfile;
 
@@ -53,18 +56,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (k < count) Check(raw.values[k]->size() <= 2 * size, "a value is longer than its lines");
   }
 
+  // Whatever the file holds, choosing it leaves no choice of a profile before.
+  FormChoices taken{"-", "-", "-"};
+  quillorn::ApplyChoiceValues(raw, taken);
+  for (int c = 0; c < FormChoices::kCount; ++c) {
+    Check(taken.Choice(c) != "-" || raw.values[SiteProfile::kFieldCount + c] == "\"-\"",
+          "a choice the file does not give stays");
+  }
+
   SiteProfile profile;
+  FormChoices choices;
   size_t begin = 0;
-  for (int k = 0; k < SiteProfile::kFieldCount && begin <= size; ++k) {
+  for (int k = 0; k < SiteProfile::kFieldCount + FormChoices::kCount && begin <= size; ++k) {
     size_t end = bytes.find('\0', begin);
     if (end == std::string_view::npos) end = size;
-    profile.Field(k) = Writable(bytes.substr(begin, end - begin));
+    std::string& target = k < SiteProfile::kFieldCount
+                              ? profile.Field(k)
+                              : choices.Choice(k - SiteProfile::kFieldCount);
+    target = Writable(bytes.substr(begin, end - begin));
     begin = end + 1;
   }
-  const RawProfileValues back = quillorn::ParseProfileText(quillorn::FormatProfileFile(profile));
-  Check(back.Count() == SiteProfile::kFieldCount, "a written file does not hold seven values");
+  const RawProfileValues back =
+      quillorn::ParseProfileText(quillorn::FormatProfileFile(profile, choices));
+  Check(back.Count() == SiteProfile::kFieldCount + (choices.Empty() ? 0 : FormChoices::kCount),
+        "a written file does not hold seven values, or ten with choices");
   SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
   quillorn::ApplyRawValues(back, read);
   Check(read == profile, "a written profile reads back changed");
+  FormChoices read_choices{"-", "-", "-"};
+  quillorn::ApplyChoiceValues(back, read_choices);
+  Check(read_choices == choices, "written choices read back changed");
   return 0;
 }

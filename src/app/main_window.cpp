@@ -122,7 +122,9 @@ void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {
 }
 
 void MainWindow::FillFormFields() {
-  FillValues values{state_.ActiveProfile, state_.Password, state_.CategoryOption, state_.AffOption};
+  const FormChoices& choices = state_.ActiveChoices;
+  FillValues values{state_.ActiveProfile, choices.Password, choices.CategoryOption,
+                    choices.AffOption};
   browser_.SendToPage(kFillMessage, FillValuesToVariant(values), [this](GVariant* reply) {
     FillReport report;
     if (auto answered = reply != nullptr ? FillReportFromVariant(reply) : std::nullopt) {

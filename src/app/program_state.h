@@ -2,18 +2,11 @@
 // of the program is handed only the piece it works on.
 #pragma once
 
-#include <string>
-
 #include "directories/directory_state.h"
 #include "profiles/profile_state.h"
 
 namespace quillorn {
 
-struct ProgramState : DirectoryState, ProfileState {
-  // Read only by the form filler, and never assigned: they stay empty.
-  std::string Password;
-  std::string CategoryOption;
-  std::string AffOption;
-};
+struct ProgramState : DirectoryState, ProfileState {};
 
 }  // namespace quillorn

@@ -1,5 +1,6 @@
-// What the form filler writes into a page: the active profile and three
-// program-wide strings that no operation assigns, so they stay empty.
+// What the form filler writes into a page: the active profile and its form
+// choices (the password and the texts sought in category and affiliate
+// lists), all empty until the user chooses a profile.
 #pragma once
 
 #include <string>

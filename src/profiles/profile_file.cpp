@@ -44,10 +44,10 @@ RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::strin
   return parser.Values();
 }
 
-ProfileFileResult WriteProfileFile(const std::filesystem::path& folder,
-                                   const SiteProfile& profile) {
+ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
+                                   const FormChoices& choices) {
   if (auto problem = ProfileNameProblem(profile.Title)) return {false, *problem};
-  const std::string bytes = FormatProfileFile(profile);
+  const std::string bytes = FormatProfileFile(profile, choices);
   const std::filesystem::path path = ProfileFilePath(folder, profile.Title);
   // A temporary file beside the target, renamed over it once complete; GLib
   // removes the temporary file when anything fails.

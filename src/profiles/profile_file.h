@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "profiles/form_choices.h"
 #include "profiles/profile_format.h"
 #include "profiles/site_profile.h"
 
@@ -26,9 +27,11 @@ struct ProfileFileResult {
 // the values stored until then.
 RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::string_view name);
 
-// Writes the profile's file, named after its Title, replacing a file of that
-// name. The new file takes the old one's place in one step: after a failure
-// the old file is as it was and no part of the new one is left behind.
-ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile);
+// Writes the file of the profile and its form choices (FormatProfileFile),
+// named after its Title, replacing a file of that name. The new file takes the
+// old one's place in one step: after a failure the old file is as it was and
+// no part of the new one is left behind.
+ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
+                                   const FormChoices& choices = {});
 
 }  // namespace quillorn

@@ -32,12 +32,21 @@ RawProfileValues ParseProfileText(std::string_view bytes) {
   return parser.Values();
 }
 
-std::string FormatProfileFile(const SiteProfile& profile) {
+namespace {
+
+void AppendRecord(std::string& bytes, const std::string& value) {
+  bytes += "\"{\"\r\n\"";
+  bytes += value;
+  bytes += "\"\r\n\"}\"\r\n";
+}
+
+}  // namespace
+
+std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices) {
   std::string bytes;
-  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
-    bytes += "\"{\"\r\n\"";
-    bytes += profile.Field(k);
-    bytes += "\"\r\n\"}\"\r\n";
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k) AppendRecord(bytes, profile.Field(k));
+  if (!choices.Empty()) {
+    for (int k = 0; k < FormChoices::kCount; ++k) AppendRecord(bytes, choices.Choice(k));
   }
   return bytes;
 }

@@ -1,7 +1,9 @@
 // The bytes of a profile file: 21 lines, three for each of the seven fields
 // in field order (an opening line "{" in quotes, the value in quotes, a
-// closing line "}" in quotes), every line ending in CR LF. Values are written
-// unchanged between their quotes, so a multi-line value spans several lines.
+// closing line "}" in quotes), every line ending in CR LF; then, when the
+// profile has form choices, three more records for them (30 lines). Values
+// are written unchanged between their quotes, so a multi-line value spans
+// several lines. A reader that takes ten values and uses seven reads both.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "profiles/form_choices.h"
 #include "profiles/site_profile.h"
 
 namespace quillorn {
@@ -47,7 +50,9 @@ class ProfileLineParser {
 // the file reader splits them (LF or CR LF; a lone CR stays in its line).
 RawProfileValues ParseProfileText(std::string_view bytes);
 
-// The exact bytes of the file for `profile`.
-std::string FormatProfileFile(const SiteProfile& profile);
+// The exact bytes of the file for `profile` and its `choices`: the seven
+// fields, then CategoryOption, AffOption and Password unless all three are
+// empty.
+std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices = {});
 
 }  // namespace quillorn

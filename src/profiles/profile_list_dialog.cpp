@@ -106,7 +106,7 @@ void ProfileListDialog::OnOk() {
   state_.ProfileMode = profile_mode::kEdit;
   const int selected = profile_list_.Selected();
   if (selected >= 0) {
-    ApplyRawValues(ReadProfileFile(folder_, profile_list_.Text(selected)), state_.ActiveProfile);
+    ActivateProfile(ReadProfileFile(folder_, profile_list_.Text(selected)), state_);
     state_.ProfileChosen = true;
   }
   close();

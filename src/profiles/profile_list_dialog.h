@@ -33,7 +33,8 @@ class ProfileListDialog : public Gtk::Window {
   void OnEdit();
   // "Delete": the selected profile's file and entry, without asking.
   void OnDelete();
-  // "OK": the selected profile becomes the active profile; closes.
+  // "OK": the selected profile becomes the active profile, with its form
+  // choices; closes.
   void OnOk();
   // "Cancel": closes, changing nothing.
   void OnCancel();

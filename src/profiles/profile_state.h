@@ -1,9 +1,11 @@
 // The part of the program-wide state that the profile dialogs share with the
-// rest of the program: the active profile and what the editor's OK does.
+// rest of the program: the active profile with its form choices, and what the
+// editor's OK does.
 #pragma once
 
 #include <cstdint>
 
+#include "profiles/form_choices.h"
 #include "profiles/site_profile.h"
 
 namespace quillorn {
@@ -14,6 +16,9 @@ struct ProfileState {
   int32_t ProfileMode = 0;
   // The profile the form filler writes; empty until the user confirms one.
   SiteProfile ActiveProfile;
+  // The active profile's category, affiliate and password choices, which the
+  // form filler also writes; set with it from the same file.
+  FormChoices ActiveChoices;
   // Whether the user has confirmed a profile yet.
   bool ProfileChosen = false;
 };

@@ -61,9 +61,9 @@ bool NameOneFile(const std::filesystem::path& path, std::string_view bytes,
 }
 
 ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
-                                    const SiteProfile& profile) {
+                                    const SiteProfile& profile, const FormChoices& choices) {
   ProfileReplaceResult result;
-  result.written = WriteProfileFile(folder, profile);
+  result.written = WriteProfileFile(folder, profile, choices);
   if (!result.written) return result;
   const std::filesystem::path written = ProfileFilePath(folder, profile.Title);
   const std::filesystem::path old = ProfileFilePath(folder, edited);
@@ -71,7 +71,7 @@ ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::st
   if (!std::filesystem::exists(old, error)) return result;  // nothing left to remove
   // When the edited name still reaches the file just written, that file holds
   // the new values: removing it would lose the profile.
-  if (NameOneFile(written, FormatProfileFile(profile), old)) return result;
+  if (NameOneFile(written, FormatProfileFile(profile, choices), old)) return result;
   result.removed = DeleteProfileFile(folder, edited);
   return result;
 }

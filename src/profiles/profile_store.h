@@ -31,10 +31,10 @@ bool ProfileExists(const std::filesystem::path& folder, std::string_view name);
 ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::string_view name);
 
 // What the profile editor's OK does to the profile `edited`: writes
-// `profile` under its own title and, only once that has succeeded, removes
-// the file of `edited` if it is another file. Whether the two names are one
-// file is asked of the folder, never decided by comparing names: on a folder
-// that ignores letter case, "beta" and "Beta" are one file.
+// `profile` with its `choices` under its own title and, only once that has
+// succeeded, removes the file of `edited` if it is another file. Whether the
+// two names are one file is asked of the folder, never decided by comparing
+// names: on a folder that ignores letter case, "beta" and "Beta" are one file.
 struct ProfileReplaceResult {
   ProfileFileResult written;
   // Set when the edited profile's file was another file and its removal was
@@ -42,7 +42,7 @@ struct ProfileReplaceResult {
   std::optional<ProfileFileResult> removed;
 };
 ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
-                                    const SiteProfile& profile);
+                                    const SiteProfile& profile, const FormChoices& choices = {});
 
 // Whether the two paths name one file now: the same device and inode, or, on
 // a file system that makes inode numbers up for each name it is asked about,

@@ -12,4 +12,17 @@ void ApplyRawValues(const RawProfileValues& raw, SiteProfile& target) {
   for (int k = 0; k < SiteProfile::kFieldCount; ++k) UnwrapRawValue(raw.values[k], target.Field(k));
 }
 
+void ApplyChoiceValues(const RawProfileValues& raw, FormChoices& target) {
+  for (int k = 0; k < FormChoices::kCount; ++k) {
+    target.Choice(k).clear();
+    UnwrapRawValue(raw.values[SiteProfile::kFieldCount + k], target.Choice(k));
+  }
+}
+
+void ActivateProfile(const RawProfileValues& raw, ProfileState& state) {
+  if (raw.Count() == 0) return;
+  ApplyRawValues(raw, state.ActiveProfile);
+  ApplyChoiceValues(raw, state.ActiveChoices);
+}
+
 }  // namespace quillorn

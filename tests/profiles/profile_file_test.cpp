@@ -47,6 +47,34 @@ TEST(WriteProfileFile, TheDefaultProfileIsTheFileDotTxtByteForByte) {
             ReadFile(fs::path(QUILLORN_PROFILE_FIXTURES) / "defaults.txt"));
 }
 
+TEST(WriteProfileFile, FormChoicesFollowTheSevenFieldsOnlyWhenOneIsNotEmpty) {
+  const fs::path fixtures(QUILLORN_PROFILE_FIXTURES);
+  struct Case {
+    FormChoices choices;
+    const char* fixture;
+  } cases[] = {
+      {{}, "defaults.txt"},
+      {{"Business", "", "pa\"ss word"}, "defaults_with_choices.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempFolder folder;
+    ASSERT_TRUE(WriteProfileFile(folder.path(), Defaults(), c.choices));
+    const std::string bytes = ReadFile(folder / ".txt");
+    EXPECT_EQ(bytes, ReadFile(fixtures / c.fixture));
+    EXPECT_EQ(SplitLines(bytes).size(), c.choices.Empty() ? 21u : 30u);
+
+    // Read back, and read by a reader that uses only the first seven values.
+    const RawProfileValues raw = ReadProfileFile(folder.path(), "");
+    SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
+    ApplyRawValues(raw, read);
+    EXPECT_EQ(read, Defaults());
+    FormChoices choices{"-", "-", "-"};
+    ApplyChoiceValues(raw, choices);
+    EXPECT_EQ(choices, c.choices);
+  }
+}
+
 TEST(WriteProfileFile, AMultiLineValueSpansFileLinesBetweenItsQuotes) {
   TempFolder folder;
   SiteProfile profile = Defaults();
@@ -74,6 +102,29 @@ TEST(WriteProfileFile, WhatIsWrittenReadsBackUnchanged) {
     EXPECT_EQ(raw.Count(), 7);
     ApplyRawValues(raw, read);
     EXPECT_EQ(read, profile) << "title " << profile.Title;
+  }
+}
+
+TEST(WriteProfileFile, FormChoicesHoldingAnythingAValueMayHoldReadBackUnchanged) {
+  const std::vector<FormChoices> cases = {
+      {"business", "", ""},
+      {"", "", "only a password"},
+      {"two\r\nlines", "\"quoted\"", "caf\xe9 \xff\r\n"},
+      {" ", "\r\n", "\""},
+  };
+  for (const FormChoices& choices : cases) {
+    TempFolder folder;
+    SiteProfile profile = Defaults();
+    profile.Title = "Site";
+    ASSERT_TRUE(WriteProfileFile(folder.path(), profile, choices));
+    const RawProfileValues raw = ReadProfileFile(folder.path(), "Site");
+    EXPECT_EQ(raw.Count(), 10);
+    SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
+    ApplyRawValues(raw, read);
+    EXPECT_EQ(read, profile);
+    FormChoices read_choices{"-", "-", "-"};
+    ApplyChoiceValues(raw, read_choices);
+    EXPECT_EQ(read_choices, choices) << "category " << choices.CategoryOption;
   }
 }
 

@@ -148,6 +148,46 @@ TEST(ApplyRawValues, UsesOnlyTheFirstSevenOfTenValues) {
   EXPECT_EQ(profile, (SiteProfile{"v1", "v2", "v3", "v4", "v5", "v6", "v7"}));
 }
 
+TEST(ApplyChoiceValues, SetsWhatTheFileGivesAndEmptiesTheRest) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    FormChoices expected;  // starting from the choices of another profile
+  } cases[] = {
+      {"seven values", Records(7), {}},
+      {"eight values", Records(8), {"v8", "", ""}},
+      {"nine values", Records(9), {"v8", "v9", ""}},
+      {"ten values", Records(10), {"v8", "v9", "v10"}},
+      {"twelve values", Records(12), {"v8", "v9", "v10"}},
+      {"values too short to unwrap",
+       Records(7) + "\"{\"\r\nx\r\n\"}\"\r\n\"{\"\r\n\"}\"\r\n\"{\"\r\n\"p\"\r\n\"}\"\r\n",
+       {"", "", "p"}},
+  };
+  for (const Case& c : cases) {
+    FormChoices choices{"Arts", "Partner", "secret"};
+    ApplyChoiceValues(ParseProfileText(c.bytes), choices);
+    EXPECT_EQ(choices, c.expected) << c.what;
+  }
+}
+
+TEST(ActivateProfile, TakesFieldsAndChoicesButAFileWithoutValuesChangesNothing) {
+  TempFolder folder;
+  WriteFile(folder / "nine.txt", Records(9));
+  WriteFile(folder / "empty.txt", "");
+  ProgramState state;
+  state.ActiveProfile = Previous();
+  state.ActiveChoices = {"Arts", "Partner", "secret"};
+
+  for (const char* unreadable : {"empty", "missing"}) {
+    ActivateProfile(ReadProfileFile(folder.path(), unreadable), state);
+    EXPECT_EQ(state.ActiveProfile, Previous()) << unreadable;
+    EXPECT_EQ(state.ActiveChoices, (FormChoices{"Arts", "Partner", "secret"})) << unreadable;
+  }
+  ActivateProfile(ReadProfileFile(folder.path(), "nine"), state);
+  EXPECT_EQ(state.ActiveProfile, (SiteProfile{"v1", "v2", "v3", "v4", "v5", "v6", "v7"}));
+  EXPECT_EQ(state.ActiveChoices, (FormChoices{"v8", "v9", ""}));
+}
+
 TEST(ApplyRawValues, AnEmptyRawValueFromABraceInAValueLeavesTheField) {
   SiteProfile profile = Previous();
   ApplyRawValues(ParseProfileText("\"{\"\r\n\"T\"\r\n\"}\"\r\n\"{\"\r\n\"u\"\r\n\"}\"\r\n"

@@ -181,6 +181,15 @@ TEST(ReplaceProfile, AFolderThatIgnoresLetterCaseKeepsTheProfileWhoseTitleChange
   EXPECT_FALSE(result.removed.has_value());
   ASSERT_THAT(ListProfileNames(folder.path()), ::testing::SizeIs(1));
   EXPECT_EQ(ReadFile(folder.path() / "Beta.txt"), FormatProfileFile(renamed));
+
+  // The same with form choices, which are part of the bytes just written.
+  const SiteProfile upper{"BETA", "http://changed", "", "", "", "", ""};
+  const FormChoices choices{"business", "", "secret"};
+  const ProfileReplaceResult again = ReplaceProfile(folder.path(), "Beta", upper, choices);
+  EXPECT_TRUE(again.written) << again.written.reason;
+  EXPECT_FALSE(again.removed.has_value());
+  ASSERT_THAT(ListProfileNames(folder.path()), ::testing::SizeIs(1));
+  EXPECT_EQ(ReadFile(folder.path() / "BETA.txt"), FormatProfileFile(upper, choices));
 }
 
 TEST(NameOneFile, AsksTheFolderNotTheNames) {
