@@ -31,7 +31,7 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   set_resizable(false);
   add_css_class("dialog-font");
   add_css_class("profile-dialog");
-  layout_.set_size_request(368, 378);
+  layout_.set_size_request(368, 474);
 
   url_entry_.set_text("http://");
   reciprocal_url_entry_.set_text("http://");
@@ -50,6 +50,7 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   }
   reciprocal_url_label_.set_wrap(true);
   reciprocal_url_label_.set_wrap_mode(Pango::WrapMode::WORD);
+  password_entry_.set_show_peek_icon(true);
 
   struct Row {
     Gtk::Label* label;
@@ -67,14 +68,17 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
       {&owner_email_label_, 252, 57, 13, &owner_email_entry_, &owner_email_entry_, 248, 19},
       {&reciprocal_url_label_, 276, 57, 29, &reciprocal_url_entry_, &reciprocal_url_entry_, 280,
        21},
+      {&category_label_, 316, 57, 13, &category_entry_, &category_entry_, 312, 21},
+      {&affiliate_label_, 348, 57, 13, &affiliate_entry_, &affiliate_entry_, 344, 21},
+      {&password_label_, 380, 57, 13, &password_entry_, &password_entry_, 376, 21},
   };
 
   // Children in tab order: "OK", "Cancel", then each label and its box.
   ok_button_.set_size_request(65, 21);
   cancel_button_.set_size_request(61, 21);
   for (Gtk::Button* b : {&ok_button_, &cancel_button_}) b->add_css_class("compact");
-  layout_.put(ok_button_, 92, 344);
-  layout_.put(cancel_button_, 216, 344);
+  layout_.put(ok_button_, 92, 440);
+  layout_.put(cancel_button_, 216, 440);
   for (const Row& r : rows) {
     r.label->set_size_request(r.label_width, r.label_height);
     r.label->set_xalign(0);
@@ -89,47 +93,45 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileEditorDialog::OnOk));
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileEditorDialog::OnCancel));
   ok_button_.grab_focus();
-  for (int k = 0; k < SiteProfile::kFieldCount; ++k) origins_.Remember(k, BoxText(k), BoxText(k));
+  for (int k = 0; k < kBoxCount; ++k) origins_.Remember(k, BoxText(k), BoxText(k));
+}
+
+Gtk::Editable* ProfileEditorDialog::SingleLineBox(int k) {
+  Gtk::Editable* boxes[kBoxCount] = {&title_entry_,
+                                     &url_entry_,
+                                     nullptr,
+                                     nullptr,
+                                     &owner_name_entry_,
+                                     &owner_email_entry_,
+                                     &reciprocal_url_entry_,
+                                     &category_entry_,
+                                     &affiliate_entry_,
+                                     &password_entry_};
+  return k >= 0 && k < kBoxCount ? boxes[k] : nullptr;
+}
+
+const Gtk::Editable* ProfileEditorDialog::SingleLineBox(int k) const {
+  return const_cast<ProfileEditorDialog*>(this)->SingleLineBox(k);
 }
 
 void ProfileEditorDialog::SetBoxText(int k, std::string_view value) {
+  if (k < 0 || k >= kBoxCount) return;
   const std::string text = DisplayText(value);
-  switch (k) {
-    case 2:
-      description_view_.get_buffer()->set_text(ToLf(text));
-      break;
-    case 3:
-      keywords_view_.get_buffer()->set_text(ToLf(text));
-      break;
-    default: {
-      Gtk::Entry* entries[] = {
-          &title_entry_,       &url_entry_,           nullptr, nullptr, &owner_name_entry_,
-          &owner_email_entry_, &reciprocal_url_entry_};
-      if (k < 0 || k >= SiteProfile::kFieldCount) return;
-      entries[k]->set_text(text);
-    }
+  if (k == 2) {
+    description_view_.get_buffer()->set_text(ToLf(text));
+  } else if (k == 3) {
+    keywords_view_.get_buffer()->set_text(ToLf(text));
+  } else {
+    SingleLineBox(k)->set_text(text);
   }
   origins_.Remember(k, std::string(value), BoxText(k));
 }
 
 std::string ProfileEditorDialog::BoxText(int k) const {
-  switch (k) {
-    case 0:
-      return title_entry_.get_text();
-    case 1:
-      return url_entry_.get_text();
-    case 2:
-      return ToCrLf(ViewText(description_view_));
-    case 3:
-      return ToCrLf(ViewText(keywords_view_));
-    case 4:
-      return owner_name_entry_.get_text();
-    case 5:
-      return owner_email_entry_.get_text();
-    case 6:
-      return reciprocal_url_entry_.get_text();
-  }
-  return {};
+  if (k == 2) return ToCrLf(ViewText(description_view_));
+  if (k == 3) return ToCrLf(ViewText(keywords_view_));
+  const Gtk::Editable* box = SingleLineBox(k);
+  return box != nullptr ? std::string(box->get_text()) : std::string();
 }
 
 SiteProfile ProfileEditorDialog::Typed() const {
@@ -139,8 +141,17 @@ SiteProfile ProfileEditorDialog::Typed() const {
   return profile;
 }
 
+FormChoices ProfileEditorDialog::TypedChoices() const {
+  FormChoices choices;
+  for (int c = 0; c < FormChoices::kCount; ++c) {
+    const int k = SiteProfile::kFieldCount + c;
+    choices.Choice(c) = origins_.Saved(k, BoxText(k));
+  }
+  return choices;
+}
+
 bool ProfileEditorDialog::AnyBoxChanged() const {
-  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
+  for (int k = 0; k < kBoxCount; ++k) {
     if (origins_.Changed(k, BoxText(k))) return true;
   }
   return false;
@@ -148,15 +159,17 @@ bool ProfileEditorDialog::AnyBoxChanged() const {
 
 void ProfileEditorDialog::OnOk() {
   const SiteProfile profile = Typed();
+  const FormChoices choices = TypedChoices();
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
   std::optional<ProfileFileResult> not_removed;
   if (!replacing) {
     // Nothing else happens unless the profile's file was written.
-    const ProfileFileResult written = WriteProfileFile(folder_, profile);
+    const ProfileFileResult written = WriteProfileFile(folder_, profile, choices);
     if (!written) return ShowSaveError(profile, written.reason);
   } else if (AnyBoxChanged() || !ProfileExists(folder_, list_.Text(edited))) {
-    const ProfileReplaceResult replaced = ReplaceProfile(folder_, list_.Text(edited), profile);
+    const ProfileReplaceResult replaced =
+        ReplaceProfile(folder_, list_.Text(edited), profile, choices);
     if (!replaced.written) return ShowSaveError(profile, replaced.written.reason);
     if (replaced.removed && !replaced.removed->ok && !replaced.removed->already_gone) {
       not_removed = replaced.removed;

@@ -1,6 +1,7 @@
-// "Information": the user types a new profile or changes one. Its "OK" writes
-// the profile's file and brings the list dialog's list up to date; "Cancel"
-// and the close box write nothing.
+// "Information": the user types a new profile or changes one: its seven
+// fields, then its form choices (the category and affiliate texts and the
+// password). Its "OK" writes the profile's file and brings the list dialog's
+// list up to date; "Cancel" and the close box write nothing.
 #pragma once
 
 #include <filesystem>
@@ -11,11 +12,13 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
+#include <gtkmm/passwordentry.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
 #include "profiles/field_origins.h"
+#include "profiles/form_choices.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
@@ -38,13 +41,24 @@ class ProfileEditorDialog : public Gtk::Window {
   Gtk::Entry& owner_name_entry() { return owner_name_entry_; }
   Gtk::Entry& owner_email_entry() { return owner_email_entry_; }
   Gtk::Entry& reciprocal_url_entry() { return reciprocal_url_entry_; }
+  Gtk::Entry& category_entry() { return category_entry_; }
+  Gtk::Entry& affiliate_entry() { return affiliate_entry_; }
+  // Hides its characters; its icon shows them while the user wants to see.
+  Gtk::PasswordEntry& password_entry() { return password_entry_; }
 
-  // Box k (0 to 6, field order) set from a field value; the multi-line boxes
-  // take its CR LF line breaks as their own.
+  // The boxes in file order: the seven fields (0 to 6), then the form
+  // choices CategoryOption, AffOption and Password (7 to 9), which are
+  // values 1 to 10 of the profile's file.
+  static constexpr int kBoxCount = SiteProfile::kFieldCount + FormChoices::kCount;
+
+  // Box k (0 to kBoxCount - 1) set from a value; the multi-line boxes take
+  // its CR LF line breaks as their own.
   void SetBoxText(int k, std::string_view value);
-  // The seven boxes as a profile: what the user typed, with CR LF line
-  // breaks, and the bytes a box was given wherever the user left it alone.
+  // The first seven boxes as a profile, and the last three as its choices:
+  // what the user typed, with CR LF line breaks, and the bytes a box was
+  // given wherever the user left it alone.
   SiteProfile Typed() const;
+  FormChoices TypedChoices() const;
 
   // "OK": writes the profile and updates the list (adding, or replacing the
   // profile being edited), then closes. When a write fails it says why and
@@ -54,8 +68,11 @@ class ProfileEditorDialog : public Gtk::Window {
   void OnCancel();
 
  private:
-  // Box k's text as a field value: CR LF line breaks in the multi-line boxes.
+  // Box k's text as a value: CR LF line breaks in the multi-line boxes.
   std::string BoxText(int k) const;
+  // Box k if it holds one line, else null.
+  const Gtk::Editable* SingleLineBox(int k) const;
+  Gtk::Editable* SingleLineBox(int k);
   // Whether the user changed any box since it was filled.
   bool AnyBoxChanged() const;
   // Shows why `profile` could not be saved, over this dialog.
@@ -84,6 +101,12 @@ class ProfileEditorDialog : public Gtk::Window {
   Gtk::Entry owner_email_entry_;
   Gtk::Label reciprocal_url_label_{"Reciprocal Link URL"};
   Gtk::Entry reciprocal_url_entry_;
+  Gtk::Label category_label_{"Category"};
+  Gtk::Entry category_entry_;
+  Gtk::Label affiliate_label_{"Affiliate"};
+  Gtk::Entry affiliate_entry_;
+  Gtk::Label password_label_{"Password"};
+  Gtk::PasswordEntry password_entry_;
   Gtk::Fixed layout_;
 };
 

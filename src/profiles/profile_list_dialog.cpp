@@ -79,7 +79,7 @@ void ProfileListDialog::OnEdit() {
   const RawProfileValues raw = ReadProfileFile(folder_, profile_list_.Text(selected));
   auto editor = std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_);
   // A missing or too short value leaves the box at its default.
-  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
+  for (int k = 0; k < ProfileEditorDialog::kBoxCount; ++k) {
     std::string value;
     if (UnwrapRawValue(raw.values[k], value)) editor->SetBoxText(k, value);
   }

@@ -62,11 +62,13 @@ SiteProfile Sample(const std::string& title) {
 
 SiteProfile Defaults() { return {"", "http://", "", "", "", "", "http://"}; }
 
-void Put(const SiteProfile& profile) {
-  WriteFile(Info() / (profile.Title + ".txt"), FormatProfileFile(profile));
+void Put(const SiteProfile& profile, const FormChoices& choices = {}) {
+  WriteFile(Info() / (profile.Title + ".txt"), FormatProfileFile(profile, choices));
 }
 
-std::string Bytes(const SiteProfile& profile) { return FormatProfileFile(profile); }
+std::string Bytes(const SiteProfile& profile, const FormChoices& choices = {}) {
+  return FormatProfileFile(profile, choices);
+}
 
 void Click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
@@ -151,12 +153,13 @@ TEST_F(ProfileDialogsTest, DialogsOpenAtTheirDesignedSizeWithFocusAndTabOrderAsD
   EXPECT_EQ(editor->get_transient_for(), list);
   EXPECT_TRUE(WaitUntil([&] { return editor->get_child()->get_width() > 0; }));
   EXPECT_EQ(editor->get_child()->get_width(), 368);
-  EXPECT_EQ(editor->get_child()->get_height(), 378);
+  EXPECT_EQ(editor->get_child()->get_height(), 474);
   EXPECT_TRUE(HasFocusIn(*editor, editor->ok_button()));
-  std::vector<Gtk::Widget*> order = {&editor->cancel_button(),     &editor->title_entry(),
-                                     &editor->url_entry(),         &editor->description_view(),
-                                     &editor->keywords_view(),     &editor->owner_name_entry(),
-                                     &editor->owner_email_entry(), &editor->reciprocal_url_entry()};
+  std::vector<Gtk::Widget*> order = {
+      &editor->cancel_button(),     &editor->title_entry(),          &editor->url_entry(),
+      &editor->description_view(),  &editor->keywords_view(),        &editor->owner_name_entry(),
+      &editor->owner_email_entry(), &editor->reciprocal_url_entry(), &editor->category_entry(),
+      &editor->affiliate_entry(),   &editor->password_entry()};
   for (size_t i = 0; i < order.size(); ++i) {
     editor->child_focus(Gtk::DirectionType::TAB_FORWARD);
     EXPECT_TRUE(HasFocusIn(*editor, *order[i])) << "stop " << i + 1;
@@ -307,6 +310,100 @@ TEST_F(ProfileDialogsTest, OkMakesTheSelectedProfileActiveAndKeepsFieldsItsFileL
   dialog = Open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->profile_list().Selected(), 1);
+}
+
+TEST_F(ProfileDialogsTest, OkTakesTheFormChoicesOfTheSelectedProfileAndEmptiesThoseItLacks) {
+  Put(Sample("Alpha"), {"business", "partner", "s3cret"});
+  Put(Sample("Beta"));
+  std::string nine = Bytes(Sample("Nine"));
+  for (const char* value : {"arts", "aff"})
+    nine += std::string("\"{\"\r\n\"") + value + "\"\r\n\"}\"\r\n";
+  WriteFile(Info() / "Nine.txt", nine);
+  struct Step {
+    int entry;
+    FormChoices active;
+  } steps[] = {
+      {0, {"business", "partner", "s3cret"}},
+      {1, {}},  // a profile without choices leaves none of the one before
+      {0, {"business", "partner", "s3cret"}},
+      {2, {"arts", "aff", ""}},
+  };
+  for (const Step& step : steps) {
+    ProfileListDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta", "Nine"));
+    dialog->profile_list().Select(step.entry);
+    Click(dialog->ok_button());
+    EXPECT_EQ(state.ActiveChoices, step.active) << "entry " << step.entry;
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, TheFormChoiceBoxesAddEditAndKeepTheirTextLikeTheFields) {
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog->add_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->TypedChoices(), FormChoices{});
+  // The password box hides what it holds and offers the icon that shows it.
+  GtkEditable* password_text =
+      gtk_editable_get_delegate(GTK_EDITABLE(editor->password_entry().gobj()));
+  ASSERT_TRUE(GTK_IS_TEXT(password_text));
+  EXPECT_FALSE(gtk_text_get_visibility(GTK_TEXT(password_text)));
+  EXPECT_TRUE(editor->password_entry().get_show_peek_icon());
+
+  // Add: the typed choices follow the seven fields in the file.
+  editor->title_entry().set_text("Cat");
+  editor->category_entry().set_text("business");
+  editor->affiliate_entry().set_text("partner");
+  editor->password_entry().set_text("s3cret");
+  ASSERT_TRUE(PressOk(*editor));
+  SiteProfile cat = Defaults();
+  cat.Title = "Cat";
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "partner", "s3cret"}));
+
+  // Edit: the boxes show values 8 to 10; a changed one is written.
+  Click(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->category_entry().get_text().raw(), "business");
+  EXPECT_EQ(editor->affiliate_entry().get_text().raw(), "partner");
+  EXPECT_EQ(editor->password_entry().get_text().raw(), "s3cret");
+  editor->affiliate_entry().set_text("");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "", "s3cret"}));
+
+  // Choices that are not UTF-8 and hold line breaks: an edit without a change
+  // writes nothing, and changing one choice keeps the bytes of the others.
+  const FormChoices hostile{"caf\xe9", "two\r\nlines", "pa\"ss\xff"};
+  Put(cat, hostile);
+  const auto before = Snapshot();
+  Click(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->TypedChoices(), hostile);
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(Snapshot(), before);
+  Click(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->category_entry().set_text("travel");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"),
+            Bytes(cat, {"travel", hostile.AffOption, hostile.Password}));
+
+  // All three emptied: the file is the seven fields again.
+  Click(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  for (Gtk::Editable* box : std::initializer_list<Gtk::Editable*>{
+           &editor->category_entry(), &editor->affiliate_entry(), &editor->password_entry()}) {
+    box->set_text("");
+  }
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat));
+  EXPECT_EQ(state.ActiveChoices, FormChoices{}) << "editing chooses nothing";
 }
 
 TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
