@@ -50,13 +50,15 @@ ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const Si
   const std::string bytes = FormatProfileFile(profile, choices);
   const std::filesystem::path path = ProfileFilePath(folder, profile.Title);
   // A temporary file beside the target, renamed over it once complete; GLib
-  // removes the temporary file when anything fails.
+  // removes the temporary file when anything fails. A file that holds a
+  // password is for its owner's eyes only.
+  const int mode = choices.Password.empty() ? 0666 : 0600;
   GError* error = nullptr;
   if (!g_file_set_contents_full(
           path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
           static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
                                              G_FILE_SET_CONTENTS_ONLY_EXISTING),
-          0666, &error)) {
+          mode, &error)) {
     ProfileFileResult result{false, WriteFailureReason(error)};
     g_error_free(error);
     return result;

@@ -30,7 +30,8 @@ RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::strin
 // Writes the file of the profile and its form choices (FormatProfileFile),
 // named after its Title, replacing a file of that name. The new file takes the
 // old one's place in one step: after a failure the old file is as it was and
-// no part of the new one is left behind.
+// no part of the new one is left behind. A file that holds a password may be
+// read and written by its owner only.
 ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
                                    const FormChoices& choices = {});
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -126,6 +127,30 @@ TEST(WriteProfileFile, FormChoicesHoldingAnythingAValueMayHoldReadBackUnchanged)
     ApplyChoiceValues(raw, read_choices);
     EXPECT_EQ(read_choices, choices) << "category " << choices.CategoryOption;
   }
+}
+
+TEST(WriteProfileFile, AFileThatHoldsAPasswordIsForItsOwnerOnly) {
+  TempFolder folder;
+  const mode_t saved_umask = umask(022);
+  SiteProfile profile = Defaults();
+  profile.Title = "Site";
+  auto mode = [&] { return fs::status(folder / "Site.txt").permissions() & fs::perms::mask; };
+  const fs::perms anyone_reads = fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::others_read;
+  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  struct Step {
+    FormChoices choices;
+    fs::perms expected;
+  } steps[] = {
+      {{"business", "", ""}, anyone_reads},
+      {{"", "", "s3cret"}, owner_only},
+      {{"business", "", ""}, anyone_reads},  // the password taken out again
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(WriteProfileFile(folder.path(), profile, step.choices));
+    EXPECT_EQ(mode(), step.expected) << "password \"" << step.choices.Password << "\"";
+  }
+  umask(saved_umask);
 }
 
 TEST(WriteProfileFile, ReplacesTheFileOfTheSameTitleAndLeavesNothingElse) {
