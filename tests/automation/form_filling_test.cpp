@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "profiles/profile_file.h"
+#include "profiles/profile_list_dialog.h"
 #include "support/filling_window.h"
+#include "widgets/modal.h"
 
 namespace quillorn {
 namespace {
@@ -77,6 +80,44 @@ TEST_F(FormFillingTest, APageLoadedBeforeAnyProfileIsChosenHasItsFieldsCleared) 
   EXPECT_EQ(Page(kReadBack), "title=\"\";other=\"kept\";");
   OpenAndFill(R"html(<input name="title" value="typed">)html");
   EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";");
+}
+
+TEST_F(FormFillingTest, TheChosenProfilesChoicesSelectItsCategoryAndGiveItsPassword) {
+  const std::filesystem::path info = testing::TestProgramFiles().ProfileFolder();
+  SiteProfile with = Shop();
+  with.Title = "With choices";
+  ASSERT_TRUE(WriteProfileFile(info, with, {"business", "partner a", "s3cret"}));
+  SiteProfile without = Shop();
+  without.Title = "Without";
+  ASSERT_TRUE(WriteProfileFile(info, without));
+  // Chooses a profile as the user does: "Select...", the entry, "OK".
+  auto choose = [&](int entry) {
+    window->activate_action("win.select-profile");
+    auto open = OpenDialogs(*window);
+    ASSERT_EQ(open.size(), 1u);
+    auto* dialog = dynamic_cast<ProfileListDialog*>(open[0]);
+    ASSERT_NE(dialog, nullptr);
+    dialog->profile_list().Select(entry);
+    g_signal_emit_by_name(dialog->ok_button().gobj(), "clicked");
+    RunFor(0.01);
+  };
+  const std::string page = R"html(
+      <select name="category"><option>Arts</option><option>Business</option>
+        <option>Business Services</option><option>Travel</option></select>
+      <select name="subcategory" multiple><option>Arts</option><option>Business</option>
+        <option>Business Services</option><option>Travel</option></select>
+      <select name="affiliate"><option>Partner A</option><option>Partner B</option></select>
+      <input type="password" name="password" value="typed">)html";
+
+  choose(0);
+  OpenAndFill(page);
+  EXPECT_EQ(Page(kReadBack), "category=[2];subcategory=[1,2];affiliate=[0];password=\"s3cret\";");
+
+  // A profile without choices empties them: lists end on their last option
+  // again, and the password field is cleared.
+  choose(1);
+  OpenAndFill(page);
+  EXPECT_EQ(Page(kReadBack), "category=[3];subcategory=[0,1,2,3];affiliate=[1];password=\"\";");
 }
 
 TEST_F(FormFillingTest, SameOriginFramesAreFilledAndOtherOriginsAreNot) {

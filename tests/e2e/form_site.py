@@ -26,6 +26,10 @@ FORM_FIELDS = {
     "reciprocal_url": "ReciprocalUrl",
 }
 MULTI_LINE = {"description", "keywords"}
+# The options of the single-choice category list on every form; the report
+# gives the text of the option that ends up selected.
+CATEGORY_LIST = "category"
+CATEGORY_OPTIONS = ["Arts", "Business", "Business Services", "Travel"]
 
 _PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Submit to {site}</title></head>
@@ -40,12 +44,13 @@ _PAGE = """<!DOCTYPE html>
   var load = {load};
   function report() {{
     var values = {{}};
-    document.querySelectorAll("input, textarea").forEach(function (e) {{
-      values[e.name] = e.value;
+    document.querySelectorAll("input, textarea, select").forEach(function (e) {{
+      values[e.name] = e.tagName === "SELECT" ? e.options[e.selectedIndex].text : e.value;
     }});
     fetch("/report/{site}?load=" + load, {{method: "POST", body: JSON.stringify(values)}})
       .catch(function () {{}});
   }}
+  document.getElementById("send").scrollIntoView({{block: "center"}});
   function place() {{
     var r = document.getElementById("send").getBoundingClientRect();
     fetch("/place/{site}?load=" + load, {{method: "POST",
@@ -54,7 +59,7 @@ _PAGE = """<!DOCTYPE html>
   }}
   report();
   place();
-  setInterval(report, 100);
+  setInterval(function () {{ report(); place(); }}, 100);
 }})();
 </script>
 </body></html>
@@ -68,6 +73,8 @@ def _form_fields():
             rows.append(f'<p>{name}<br><textarea name="{name}">before</textarea></p>')
         else:
             rows.append(f'<p>{name}<br><input type="text" name="{name}" value="before"></p>')
+    options = "".join(f"<option>{html.escape(o)}</option>" for o in CATEGORY_OPTIONS)
+    rows.append(f'<p>{CATEGORY_LIST}<br><select name="{CATEGORY_LIST}">{options}</select></p>')
     return "\n".join(rows)
 
 

@@ -41,7 +41,13 @@ from atspi_driver import (  # noqa: E402
     wait_until,
     watch_process,
 )
-from form_site import FORM_FIELDS, MULTI_LINE, FormSite  # noqa: E402
+from form_site import (  # noqa: E402
+    CATEGORY_LIST,
+    CATEGORY_OPTIONS,
+    FORM_FIELDS,
+    MULTI_LINE,
+    FormSite,
+)
 
 MAIN_TITLE = "Quillorn"
 BUILT_IN_LABELS = [
@@ -57,6 +63,13 @@ EDITOR_BOXES = [
     ("Your Name", "OwnerName"),
     ("Your Email", "OwnerEmail"),
     ("Reciprocal Link URL", "ReciprocalUrl"),
+]
+# The editor's boxes for the form choices, which the file keeps after the
+# seven fields when one of them is not empty.
+CHOICE_BOXES = [
+    ("Category", "CategoryOption"),
+    ("Affiliate", "AffOption"),
+    ("Password", "Password"),
 ]
 PAGE_LOAD_TIMEOUT = 30.0
 
@@ -87,7 +100,7 @@ GAMMA = {
     "OwnerEmail": "gail@gamma.example",
     "ReciprocalUrl": "http://gamma.example/friends.html",
 }
-ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example")
+ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example", CategoryOption="business")
 
 _started = time.monotonic()
 
@@ -103,19 +116,27 @@ def expect(condition, message):
 
 def profile_file_bytes(profile):
     """A profile file as the program writes it: for each field an opening
-    line, the quoted value and a closing line, all ending in CR LF."""
-    text = "".join(
-        f'"{{"\r\n"{profile[field]}"\r\n"}}"\r\n' for _, field in EDITOR_BOXES
-    )
+    line, the quoted value and a closing line, all ending in CR LF; the same
+    for the form choices when one of them is not empty."""
+    values = [profile[field] for _, field in EDITOR_BOXES]
+    choices = [profile.get(field, "") for _, field in CHOICE_BOXES]
+    if any(choices):
+        values += choices
+    text = "".join(f'"{{"\r\n"{value}"\r\n"}}"\r\n' for value in values)
     return text.encode("utf-8")
 
 
 def page_values(profile):
-    """What a filled form shows: a text area gives its line breaks as LF."""
+    """What a filled form shows: a text area gives its line breaks as LF, and
+    the category list ends on the last option that holds the profile's
+    category, letter case ignored (every option holds the empty one)."""
     values = {}
     for name, field in FORM_FIELDS.items():
         value = profile[field]
         values[name] = value.replace("\r\n", "\n") if name in MULTI_LINE else value
+    sought = profile.get("CategoryOption", "").upper()
+    matching = [o for o in CATEGORY_OPTIONS if sought in o.upper()]
+    values[CATEGORY_LIST] = matching[-1] if matching else CATEGORY_OPTIONS[0]
     return values
 
 
@@ -293,9 +314,11 @@ class Road:
 
     def editor_boxes(self, editor):
         boxes = {}
-        for caption, field in EDITOR_BOXES:
+        for caption, field in EDITOR_BOXES + CHOICE_BOXES:
+            # The password box tells screen readers that it hides its text.
+            role = "password text" if field == "Password" else "text"
             boxes[field] = wait_until(
-                f'the text box "{caption}"', lambda c=caption: find_one(editor, "text", c), 10
+                f'the {role} box "{caption}"', lambda c=caption, r=role: find_one(editor, r, c), 10
             )
         return boxes
 
@@ -384,8 +407,8 @@ class Road:
             expect(defaults == dict.fromkeys(defaults, "") | {"Url": "http://",
                                                               "ReciprocalUrl": "http://"},
                    f"the editor opened with {defaults}")
-            for field, box in boxes.items():
-                set_text(box, GAMMA[field].replace("\r\n", "\n"))
+            for field, value in GAMMA.items():
+                set_text(boxes[field], value.replace("\r\n", "\n"))
             press(self.button(editor, "OK"))
             self.app.wait_closed(editor)
             self.wait_file("Gamma.txt", profile_file_bytes(GAMMA), "Info/Gamma.txt to be written")
@@ -393,16 +416,19 @@ class Road:
             expect(self.info_files() == ["Alpha.txt", "Beta.txt", "Gamma.txt"],
                    f"Info holds {self.info_files()}")
 
-        with step('"Edit..." renames Alpha to Alpha2 and changes its e-mail address'):
+        with step('"Edit..." renames Alpha to Alpha2, changes its e-mail address and gives it '
+                  'the category "business"'):
             self.select_profile(profiles, "Alpha")
             press(self.button(dialog, "Edit..."))
             editor = self.app.wait_window("Information")
             boxes = self.editor_boxes(editor)
             shown = {f: text_of(b) for f, b in boxes.items()}
-            expect(shown == {f: v.replace("\r\n", "\n") for f, v in ALPHA.items()},
+            expect(shown == {f: v.replace("\r\n", "\n") for f, v in ALPHA.items()}
+                   | {f: "" for _, f in CHOICE_BOXES},
                    f"the editor shows {shown}, not the profile Alpha")
             set_text(boxes["Title"], ALPHA2["Title"])
             set_text(boxes["OwnerEmail"], ALPHA2["OwnerEmail"])
+            set_text(boxes["CategoryOption"], ALPHA2["CategoryOption"])
             press(self.button(editor, "OK"))
             self.app.wait_closed(editor)
             self.wait_file("Alpha2.txt", profile_file_bytes(ALPHA2),
@@ -419,7 +445,8 @@ class Road:
             expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
                    f"Info holds {self.info_files()} after the deletion")
 
-        with step('"Alpha2" chosen with "OK"; choosing "gimpsy" fills its form from it'):
+        with step('"Alpha2" chosen with "OK"; choosing "gimpsy" fills its form from it, '
+                  'its category list with "Business Services"'):
             self.select_profile(profiles, "Alpha2")
             press(self.button(dialog, "OK"))
             self.app.wait_closed(dialog)
