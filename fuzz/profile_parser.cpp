@@ -56,12 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (k < count) Check(raw.values[k]->size() <= 2 * size, "a value is longer than its lines");
   }
 
-  // Whatever the file holds, choosing it leaves no choice of a profile before.
+  // Whatever the file holds, choosing it leaves no choice of a profile
+  // before: "-" stays only where the file's own value unwraps to "-".
   FormChoices taken{"-", "-", "-"};
   quillorn::ApplyChoiceValues(raw, taken);
   for (int c = 0; c < FormChoices::kCount; ++c) {
-    Check(taken.Choice(c) != "-" || raw.values[SiteProfile::kFieldCount + c] == "\"-\"",
-          "a choice the file does not give stays");
+    const auto& value = raw.values[SiteProfile::kFieldCount + c];
+    const bool gives_dash = value.has_value() && value->size() == 3 && (*value)[1] == '-';
+    Check(taken.Choice(c) != "-" || gives_dash, "a choice the file does not give stays");
   }
 
   SiteProfile profile;
