@@ -107,7 +107,6 @@ void ProfileListDialog::OnOk() {
   const int selected = profile_list_.Selected();
   if (selected >= 0) {
     ActivateProfile(ReadProfileFile(folder_, profile_list_.Text(selected)), state_);
-    state_.ProfileChosen = true;
   }
   close();
 }

@@ -23,6 +23,7 @@ void ActivateProfile(const RawProfileValues& raw, ProfileState& state) {
   if (raw.Count() == 0) return;
   ApplyRawValues(raw, state.ActiveProfile);
   ApplyChoiceValues(raw, state.ActiveChoices);
+  state.ProfileChosen = true;
 }
 
 }  // namespace quillorn

@@ -28,9 +28,9 @@ void ApplyRawValues(const RawProfileValues& raw, SiteProfile& target);
 void ApplyChoiceValues(const RawProfileValues& raw, FormChoices& target);
 
 // What choosing a profile does to the active profile and its choices: the
-// seven fields by ApplyRawValues, the choices by ApplyChoiceValues. A file
-// that gave no values at all (it could not be read) changes neither: the
-// profile chosen before stays whole.
+// seven fields by ApplyRawValues, the choices by ApplyChoiceValues, and the
+// profile counts as chosen. A file that gave no values at all (it could not
+// be read) changes nothing: the profile chosen before, if any, stays whole.
 void ActivateProfile(const RawProfileValues& raw, ProfileState& state);
 
 }  // namespace quillorn

@@ -182,10 +182,12 @@ TEST(ActivateProfile, TakesFieldsAndChoicesButAFileWithoutValuesChangesNothing) 
     ActivateProfile(ReadProfileFile(folder.path(), unreadable), state);
     EXPECT_EQ(state.ActiveProfile, Previous()) << unreadable;
     EXPECT_EQ(state.ActiveChoices, (FormChoices{"Arts", "Partner", "secret"})) << unreadable;
+    EXPECT_FALSE(state.ProfileChosen) << unreadable;
   }
   ActivateProfile(ReadProfileFile(folder.path(), "nine"), state);
   EXPECT_EQ(state.ActiveProfile, (SiteProfile{"v1", "v2", "v3", "v4", "v5", "v6", "v7"}));
   EXPECT_EQ(state.ActiveChoices, (FormChoices{"v8", "v9", ""}));
+  EXPECT_TRUE(state.ProfileChosen);
 }
 
 TEST(ApplyRawValues, AnEmptyRawValueFromABraceInAValueLeavesTheField) {
