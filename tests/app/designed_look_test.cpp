@@ -133,6 +133,15 @@ class DesignedLookTest : public ::testing::Test {
     g_signal_emit_by_name(window->add_links_button().gobj(), "clicked");
     return Shown<AddLinksDialog>();
   }
+  // The fixed-size dialogs by their captions, each with how it is opened.
+  std::vector<std::pair<std::string, std::function<Gtk::Window&()>>> FixedSizeDialogs() {
+    return {
+        {"About Quillorn", [this]() -> Gtk::Window& { return OpenAboutBox(); }},
+        {"URLs", [this]() -> Gtk::Window& { return OpenProfileList(); }},
+        {"Information", [this]() -> Gtk::Window& { return OpenProfileEditor(); }},
+        {"Add Links", [this]() -> Gtk::Window& { return OpenAddLinks(); }},
+    };
+  }
 
   ProgramState state;
   std::ostringstream diagnostics;
@@ -153,15 +162,11 @@ TEST_F(DesignedLookTest, AboutBoxLabelsAreDrawnInTheirOwnFonts) {
 }
 
 TEST_F(DesignedLookTest, DialogCaptionsAreDrawnInTheDialogFont) {
-  const std::pair<const char*, std::function<Gtk::Window&()>> dialogs[] = {
-      {"URLs", [&]() -> Gtk::Window& { return OpenProfileList(); }},
-      {"Information", [&]() -> Gtk::Window& { return OpenProfileEditor(); }},
-      {"Add Links", [&]() -> Gtk::Window& { return OpenAddLinks(); }},
-  };
-  for (const auto& [title, open] : dialogs) {
+  for (const auto& [title, open] : FixedSizeDialogs()) {
+    if (title == "About Quillorn") continue;  // fonts of its own, checked above
     SCOPED_TRACE(title);
     Gtk::Window& dialog = open();
-    EXPECT_EQ(dialog.get_title(), title);
+    EXPECT_EQ(dialog.get_title().raw(), title);
     const std::vector<Gtk::Label*> labels = LabelsUnder(*dialog.get_child());
     EXPECT_GE(labels.size(), 3u);
     for (Gtk::Label* label : labels) ExpectDrawnIn(*label, kDialogFont);
@@ -176,16 +181,10 @@ TEST_F(DesignedLookTest, DirectoryListIsDrawnInVerdanaOrItsStandIn) {
 }
 
 TEST_F(DesignedLookTest, NoCaptionOfTheFixedSizeDialogsIsCut) {
-  const std::pair<const char*, std::function<Gtk::Window&()>> dialogs[] = {
-      {"About Quillorn", [&]() -> Gtk::Window& { return OpenAboutBox(); }},
-      {"URLs", [&]() -> Gtk::Window& { return OpenProfileList(); }},
-      {"Information", [&]() -> Gtk::Window& { return OpenProfileEditor(); }},
-      {"Add Links", [&]() -> Gtk::Window& { return OpenAddLinks(); }},
-  };
-  for (const auto& [title, open] : dialogs) {
+  for (const auto& [title, open] : FixedSizeDialogs()) {
     SCOPED_TRACE(title);
     Gtk::Window& dialog = open();
-    EXPECT_EQ(dialog.get_title(), title);
+    EXPECT_EQ(dialog.get_title().raw(), title);
     EXPECT_THAT(CaptionsThatDoNotFit(dialog), IsEmpty());
     CloseDialogs();
   }
