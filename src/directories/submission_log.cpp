@@ -26,6 +26,9 @@ std::optional<std::string> FormatSubmissionLine(const SubmissionRecord& record) 
 }
 
 std::optional<SubmissionRecord> ParseSubmissionLine(std::string_view line) {
+  // A lone CR within a line (a line end is CR LF or LF) is no line the
+  // program writes.
+  if (line.find('\r') != std::string_view::npos) return std::nullopt;
   const size_t first = line.find('\t');
   if (first == std::string_view::npos) return std::nullopt;
   const size_t second = line.find('\t', first + 1);

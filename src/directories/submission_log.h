@@ -28,7 +28,8 @@ struct SubmissionRecord {
 std::optional<std::string> FormatSubmissionLine(const SubmissionRecord& record);
 
 // The record a line holds (without its line end): three TAB-separated fields,
-// the first a date YYYY-MM-DD; nothing for any other line.
+// the first a date YYYY-MM-DD, and no CR; nothing for any other line, so that
+// every record read is one FormatSubmissionLine writes.
 std::optional<SubmissionRecord> ParseSubmissionLine(std::string_view line);
 
 // Today's date in the local time zone, as YYYY-MM-DD.

@@ -38,6 +38,7 @@ TEST(SubmissionLog, ReadsRecordsAndSkipsEverythingElse) {
   file += "2026-12-06\tShop\r\n";                                        // two fields
   file += "2026-12-07\tShop\thttp://b.example/\textra\r\n";              // four fields
   file += "12/08/2026\tShop\thttp://c.example/\r\n";                     // not a date
+  file += "2026-12-08\tShop\thttp://c.ex\rample/\r\n";                   // a lone CR
   file += std::string("2026-12-09\tSh\0op\thttp://d.example/\r\n", 36);  // a NUL kept
   file += std::string(200000, 'x') + "\r\n";                             // a very long line
   file += "2026-12-10\tCaf\xe9\thttp://e.example/\xff";                  // no line end at the end
@@ -50,6 +51,7 @@ TEST(SubmissionLog, ReadsRecordsAndSkipsEverythingElse) {
   EXPECT_EQ(log.LatestSubmission("Blog", "http://a.example/submit"), "2026-12-05");
   EXPECT_EQ(log.LatestSubmission("Shop", "http://b.example/"), std::nullopt);
   EXPECT_EQ(log.LatestSubmission("Shop", "http://c.example/"), std::nullopt);
+  EXPECT_EQ(log.LatestSubmission("Shop", "http://c.ex\rample/"), std::nullopt);
   EXPECT_EQ(log.LatestSubmission(std::string("Sh\0op", 5), "http://d.example/"), "2026-12-09");
   EXPECT_EQ(log.LatestSubmission("Caf\xe9", "http://e.example/\xff"), "2026-12-10");
   EXPECT_EQ(log.LatestSubmission("shop", "http://a.example/submit"), std::nullopt);
