@@ -5,8 +5,9 @@
 //      that the fill fires on the last field);
 //  (b) what watching costs a page: a script making 100,000 insertions of
 //      ordinary elements, timed in the page up to the next task (so the
-//      watchers' callbacks count), on a page that was filled (watched) and on
-//      one that was not, alternately, in one run.
+//      watchers' callbacks count), on a filled page that is watched, on one
+//      whose watcher was stopped, and on one never filled, in turn, in one
+//      run.
 // Medians of several runs.
 //
 //   late_fill_bench [runs]
@@ -48,6 +49,13 @@ constexpr const char* kInsertForm = R"js(
   });
 )js";
 
+// The fill's watcher stops: what is left is a page filled and not watched.
+// (The benchmark reaches the fill's script world by its name.)
+constexpr const char* kStopWatching = R"js(
+  globalThis.__quillornWatch.observer.disconnect();
+  return 0;
+)js";
+
 // 100,000 insertions of ordinary elements, timed up to the next task.
 constexpr const char* kInsertMany = R"js(
   return new Promise(resolve => {
@@ -69,7 +77,7 @@ struct Bench {
   void Fill() { shown.Fill(quillorn::bench::ShopValues()); }
 
   // Runs `body` as an async function in the page and gives its number.
-  double Call(const char* body, int run) {
+  double Call(const char* body, int run, const char* world = nullptr) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "run", "i", run);
@@ -78,7 +86,7 @@ struct Bench {
       double value = -1;
     } result;
     webkit_web_view_call_async_javascript_function(
-        shown.browser().view(), body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
+        shown.browser().view(), body, -1, g_variant_dict_end(&arguments), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* async, gpointer data) {
           auto* r = static_cast<Result*>(data);
           JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
@@ -123,16 +131,22 @@ int main(int argc, char** argv) {
       "a 10-field form inserted into a filled page, filled after (ms, median of %d): %.1f\n", runs,
       Median(latency));
 
-  std::vector<double> watched, unwatched;
+  std::vector<double> watched, unwatched, never_filled;
   for (int r = 0; r < runs; ++r) {
     bench.Load();
     bench.Fill();
     watched.push_back(bench.Call(kInsertMany, r));
     bench.Load();
+    bench.Fill();
+    bench.Call(kStopWatching, r, "quillorn-fill");
     unwatched.push_back(bench.Call(kInsertMany, r));
+    bench.Load();
+    never_filled.push_back(bench.Call(kInsertMany, r));
   }
-  const double w = Median(watched), u = Median(unwatched);
-  std::printf("100,000 insertions (ms, median of %d): watched %.1f, not watched %.1f, ratio %.2f\n",
-              runs, w, u, w / u);
+  const double w = Median(watched), u = Median(unwatched), n = Median(never_filled);
+  std::printf(
+      "100,000 insertions (ms, median of %d): watched %.1f, filled and not watched %.1f "
+      "(watching: %.2f times), never filled %.1f (filled and not watched: %.2f times)\n",
+      runs, w, u, w / u, n, u / n);
   return 0;
 }
