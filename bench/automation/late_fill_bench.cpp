@@ -131,17 +131,29 @@ int main(int argc, char** argv) {
       "a 10-field form inserted into a filled page, filled after (ms, median of %d): %.1f\n", runs,
       Median(latency));
 
+  // Each run takes the three pages in a different order, and lets the last
+  // page's garbage go before it times the next, so neither the order nor the
+  // collector favours one of them.
   std::vector<double> watched, unwatched, never_filled;
   for (int r = 0; r < runs; ++r) {
-    bench.Load();
-    bench.Fill();
-    watched.push_back(bench.Call(kInsertMany, r));
-    bench.Load();
-    bench.Fill();
-    bench.Call(kStopWatching, r, "quillorn-fill");
-    unwatched.push_back(bench.Call(kInsertMany, r));
-    bench.Load();
-    never_filled.push_back(bench.Call(kInsertMany, r));
+    for (int k = 0; k < 3; ++k) {
+      bench.Load();
+      bench.Pause(1.0);
+      switch ((r + k) % 3) {
+        case 0:
+          bench.Fill();
+          watched.push_back(bench.Call(kInsertMany, r));
+          break;
+        case 1:
+          bench.Fill();
+          bench.Call(kStopWatching, r, "quillorn-fill");
+          unwatched.push_back(bench.Call(kInsertMany, r));
+          break;
+        default:
+          never_filled.push_back(bench.Call(kInsertMany, r));
+          break;
+      }
+    }
   }
   const double w = Median(watched), u = Median(unwatched), n = Median(never_filled);
   std::printf(
