@@ -8,8 +8,7 @@
 #include "base/display_text.h"
 #include "directories/add_links_dialog.h"
 #include "directories/added_links_file.h"
-#include "directories/label_lookup.h"
-#include "directories/same_site.h"
+#include "directories/submission_target.h"
 #include "profiles/profile_list_dialog.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
@@ -149,15 +148,12 @@ void MainWindow::OnPageMessage(const std::string& name, GVariant* parameters) {
 }
 
 void MainWindow::RecordSubmission(const std::string& page_address) {
-  if (!state_.ProfileChosen) return;
   const int current = state_.CurrentIndex;
   if (current < 0 || current >= directory_list_.Count()) return;
-  const std::string directory =
-      FindDirectoryAddress(state_.Directories, directory_list_.Text(current));
-  // A form on some other site the user wandered to is no directory's.
-  if (directory.empty() || !SameSite(page_address, directory)) return;
-  const SubmissionRecord record{LocalDate(), state_.ActiveProfile.Title, directory};
-  const AppendResult appended = AppendSubmission(files_.Submissions(), record);
+  const std::optional<SubmissionRecord> record = SubmissionRecordFor(
+      state_.Directories, state_, directory_list_.Text(current), page_address, LocalDate());
+  if (!record) return;
+  const AppendResult appended = AppendSubmission(files_.Submissions(), *record);
   if (!appended) {
     ShowError(
         *this, "The submission could not be recorded.",
@@ -168,14 +164,14 @@ void MainWindow::RecordSubmission(const std::string& page_address) {
                            "back.")));
     return;
   }
-  submissions_.Add(record);
+  submissions_.Add(*record);
   directory_list_.RefreshMarks();
 }
 
 std::optional<std::string> MainWindow::SubmittedOn(int index) const {
-  if (!state_.ProfileChosen || index < 0 || index >= directory_list_.Count()) return std::nullopt;
+  if (index < 0 || index >= directory_list_.Count()) return std::nullopt;
   const std::string directory =
-      FindDirectoryAddress(state_.Directories, directory_list_.Text(index));
+      SubmissionDirectory(state_.Directories, state_, directory_list_.Text(index));
   if (directory.empty()) return std::nullopt;
   return submissions_.LatestSubmission(state_.ActiveProfile.Title, directory);
 }

@@ -1,0 +1,24 @@
+#include "directories/submission_target.h"
+
+#include "directories/label_lookup.h"
+#include "directories/same_site.h"
+
+namespace quillorn {
+
+std::string SubmissionDirectory(const DirectoryTable& table, const ProfileState& profile,
+                                std::string_view label) {
+  if (!profile.ProfileChosen) return {};
+  return FindDirectoryAddress(table, label);
+}
+
+std::optional<SubmissionRecord> SubmissionRecordFor(const DirectoryTable& table,
+                                                    const ProfileState& profile,
+                                                    std::string_view label,
+                                                    std::string_view page_address,
+                                                    std::string date) {
+  std::string directory = SubmissionDirectory(table, profile, label);
+  if (directory.empty() || !SameSite(page_address, directory)) return std::nullopt;
+  return SubmissionRecord{std::move(date), profile.ActiveProfile.Title, std::move(directory)};
+}
+
+}  // namespace quillorn

@@ -1,0 +1,34 @@
+// Which directory a submission belongs to. A form the user sends counts for
+// the directory that the current list entry's label names, and is recorded
+// only when a profile is chosen and the page is on that directory's site; the
+// list's check marks go by the same directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "directories/directory_table.h"
+#include "directories/submission_log.h"
+#include "profiles/profile_state.h"
+
+namespace quillorn {
+
+// The address of the directory that the list label `label` names, once a
+// profile is chosen; empty when none is chosen or the label names no
+// directory.
+std::string SubmissionDirectory(const DirectoryTable& table, const ProfileState& profile,
+                                std::string_view label);
+
+// The record of a form the user sent from the page at `page_address` while
+// the entry labelled `label` was current: dated `date`, under the active
+// profile's title, for SubmissionDirectory. Nothing when that is empty, or when
+// the page is on another site (a form on some site the user wandered to is no
+// directory's).
+std::optional<SubmissionRecord> SubmissionRecordFor(const DirectoryTable& table,
+                                                    const ProfileState& profile,
+                                                    std::string_view label,
+                                                    std::string_view page_address,
+                                                    std::string date);
+
+}  // namespace quillorn

@@ -1,0 +1,52 @@
+#include "directories/submission_target.h"
+
+#include <gtest/gtest.h>
+
+namespace quillorn {
+namespace {
+
+struct SubmissionTargetTest : ::testing::Test {
+  SubmissionTargetTest() {
+    table.Append("http://www.botw.example/submit.php");
+    table.Append("http://dir.example.co.uk/add");
+    profile.ActiveProfile.Title = "My Shop";
+    profile.ProfileChosen = true;
+  }
+  DirectoryTable table;
+  ProfileState profile;
+};
+
+TEST_F(SubmissionTargetTest, ARecordIsForTheLabelsDirectoryWhenThePageIsOnItsSite) {
+  struct Case {
+    const char* label;
+    const char* page;
+    const char* directory;  // nullptr: no record
+  } cases[] = {
+      {"botw", "https://www.botw.example/thanks", "http://www.botw.example/submit.php"},
+      {"botw", "http://submit.botw.example/", "http://www.botw.example/submit.php"},
+      {"dir", "https://www.example.co.uk/done", "http://dir.example.co.uk/add"},
+      {"dir", "http://www.other.co.uk/", nullptr},  // co.uk alone makes no site
+      {"botw", "http://www.elsewhere.example/", nullptr},
+      {"nowhere", "http://www.botw.example/", nullptr},  // the label names no directory
+  };
+  for (const Case& c : cases) {
+    const auto record = SubmissionRecordFor(table, profile, c.label, c.page, "2026-12-16");
+    if (c.directory == nullptr) {
+      EXPECT_FALSE(record) << c.label << " " << c.page;
+    } else {
+      EXPECT_EQ(record, (SubmissionRecord{"2026-12-16", "My Shop", c.directory})) << c.page;
+    }
+  }
+}
+
+TEST_F(SubmissionTargetTest, NothingCountsUntilAProfileIsChosen) {
+  profile.ProfileChosen = false;
+  EXPECT_EQ(SubmissionDirectory(table, profile, "botw"), "");
+  EXPECT_FALSE(
+      SubmissionRecordFor(table, profile, "botw", "http://www.botw.example/", "2026-12-16"));
+  profile.ProfileChosen = true;
+  EXPECT_EQ(SubmissionDirectory(table, profile, "botw"), "http://www.botw.example/submit.php");
+}
+
+}  // namespace
+}  // namespace quillorn
