@@ -98,13 +98,24 @@ void DirectoryListBox::ScrollIntoView(int index) {
   });
 }
 
-DirectoryRow* DirectoryListBox::RowShowing(int index) {
+std::vector<DirectoryRow*> DirectoryListBox::Rows() {
+  std::vector<DirectoryRow*> rows;
   for (Gtk::Widget* item = view_.get_first_child(); item != nullptr;
        item = item->get_next_sibling()) {
-    auto* row = dynamic_cast<DirectoryRow*>(item->get_first_child());
-    if (row != nullptr && row->index() == index) return row;
+    if (auto* row = dynamic_cast<DirectoryRow*>(item->get_first_child())) rows.push_back(row);
+  }
+  return rows;
+}
+
+DirectoryRow* DirectoryListBox::RowShowing(int index) {
+  for (DirectoryRow* row : Rows()) {
+    if (row->index() == index) return row;
   }
   return nullptr;
+}
+
+std::optional<std::string> DirectoryListBox::MarkOf(int index) const {
+  return mark_source_ ? mark_source_(index) : std::nullopt;
 }
 
 void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
@@ -133,16 +144,12 @@ void DirectoryListBox::BindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
   if (row == nullptr || !text) return;
   const int index = static_cast<int>(item->get_position());
   row->Show(index, text->get_string());
-  row->Mark(mark_source_ ? mark_source_(index) : std::nullopt);
+  row->Mark(MarkOf(index));
 }
 
 void DirectoryListBox::RefreshMarks() {
-  for (Gtk::Widget* item = view_.get_first_child(); item != nullptr;
-       item = item->get_next_sibling()) {
-    auto* row = dynamic_cast<DirectoryRow*>(item->get_first_child());
-    if (row != nullptr && row->index() >= 0) {
-      row->Mark(mark_source_ ? mark_source_(row->index()) : std::nullopt);
-    }
+  for (DirectoryRow* row : Rows()) {
+    if (row->index() >= 0) row->Mark(MarkOf(row->index()));
   }
 }
 

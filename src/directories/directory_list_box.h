@@ -54,6 +54,10 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item);
   void OnSelectionChanged();
   void ScrollIntoView(int index);
+  // The rows the list has made, each showing an entry or none.
+  std::vector<DirectoryRow*> Rows();
+  // What the mark source tells for entry `index`.
+  std::optional<std::string> MarkOf(int index) const;
 
   std::vector<std::string> labels_;      // the bytes of each entry, as read
   Glib::RefPtr<Gtk::StringList> shown_;  // what each entry shows: valid UTF-8, cut
