@@ -13,6 +13,10 @@
 //    small set, some read-only) and is one of the values to write; an option
 //    is selected only in a list, within its options, and its text holds the
 //    keyword of a list rule that the list's name holds;
+//  - the password, and any value at all in a field whose name asks for one,
+//    goes only into a document on the password's site (each document's
+//    origin is taken from the input: the directory's site, another one, or
+//    none);
 //  - after an operation failed, no operation at all is made.
 // The report must then count what the page recorded.
 #include <cstddef>
@@ -98,6 +102,9 @@ class CheckingPage : public quillorn::PageModel {
   std::string category;  // upper-cased, as the rules compare them
   std::string aff;
   std::vector<std::string> values;  // every value a field may be given
+  std::string password;
+  std::vector<std::string> origins;  // document d's origin
+  std::vector<bool> password_allowed;  // whether document d is on the password's site
 
   bool failed = false;
   size_t documents_begun = 0;
@@ -120,6 +127,12 @@ class CheckingPage : public quillorn::PageModel {
     reached_ = false;
     if (d == document_without_elements) Fail("no elements");
     return documents[d].size();
+  }
+
+  std::string Origin(size_t d) override {
+    Before();
+    Check(d < documents.size(), "the origin of a document beyond the page was asked");
+    return origins[d];
   }
 
   std::string TagName(size_t d, size_t e) override {
@@ -148,6 +161,11 @@ class CheckingPage : public quillorn::PageModel {
     bool known = false;
     for (const std::string& v : values) known = known || v == value;
     Check(known, "a value was written that is none of the values");
+    if (!password_allowed[d]) {
+      Check(value != password, "the password was written on another site");
+      Check(!quillorn::FieldAsksForPassword(quillorn::UpperCase(element.name)),
+            "a field that asks for a password was written on another site");
+    }
     ++values_written;
   }
 
@@ -203,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillorn::FillValues values;
   values.ActiveProfile = {"vT", "vU", "vD", "vK", "vN", "vE", "vR"};
   values.Password = "vP";
+  values.PasswordSite = "https://add.directory.example/submit";
   values.CategoryOption = in.Text(6);
   values.AffOption = in.Text(6);
 
@@ -211,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page.values.push_back(values.ActiveProfile.Field(k));
   }
   page.values.push_back(values.Password);
+  page.password = values.Password;
   page.category = quillorn::UpperCase(values.CategoryOption);
   page.aff = quillorn::UpperCase(values.AffOption);
 
@@ -219,7 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags >> 4) < 4) page.document_without_elements = flags >> 4;
   page.documents.resize(in.Next() % 4);
   size_t total = 0;
+  constexpr const char* kOrigins[] = {"https://www.directory.example", "https://other.example",
+                                      "null", ""};
   for (auto& document : page.documents) {
+    const uint8_t origin = in.Next() % std::size(kOrigins);
+    page.origins.push_back(kOrigins[origin]);
+    page.password_allowed.push_back(origin == 0);
     document.resize(in.Next() % 16);
     total += document.size();
     for (Element& element : document) {

@@ -122,8 +122,16 @@ void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {
 
 void MainWindow::FillFormFields() {
   const FormChoices& choices = state_.ActiveChoices;
-  FillValues values{state_.ActiveProfile, choices.Password, choices.CategoryOption,
+  FillValues values{state_.ActiveProfile, choices.Password, {}, choices.CategoryOption,
                     choices.AffOption};
+  // The password goes only to the site of the directory made current last;
+  // to any other page it is not even sent.
+  const int current = state_.CurrentIndex;
+  if (current >= 0 && current < directory_list_.Count()) {
+    values.PasswordSite =
+        PasswordSiteFor(state_.Directories, directory_list_.Text(current), browser_.CurrentUri());
+  }
+  if (values.PasswordSite.empty()) values.Password.clear();
   browser_.SendToPage(kFillMessage, FillValuesToVariant(values), [this](GVariant* reply) {
     FillReport report;
     if (auto answered = reply != nullptr ? FillReportFromVariant(reply) : std::nullopt) {

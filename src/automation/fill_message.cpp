@@ -8,7 +8,7 @@
 namespace quillorn {
 namespace {
 
-constexpr int kValueCount = SiteProfile::kFieldCount + 3;
+constexpr int kValueCount = SiteProfile::kFieldCount + 4;
 
 // The values in message order; `Values` is FillValues or const FillValues.
 template <typename Values>
@@ -16,7 +16,7 @@ auto ValuesOf(Values& v) {
   auto& p = v.ActiveProfile;
   return std::array{&p.Title,          &p.Url,        &p.Description,   &p.Keywords,
                     &p.OwnerName,      &p.OwnerEmail, &p.ReciprocalUrl, &v.Password,
-                    &v.CategoryOption, &v.AffOption};
+                    &v.CategoryOption, &v.AffOption,  &v.PasswordSite};
 }
 
 }  // namespace

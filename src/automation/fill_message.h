@@ -19,7 +19,9 @@ inline constexpr const char* kLateFillMessage = "quillorn.late-fill";
 inline constexpr const char* kSubmittedMessage = "quillorn.submitted";
 
 // Type "aay": Title, Url, Description, Keywords, OwnerName, OwnerEmail,
-// ReciprocalUrl, Password, CategoryOption, AffOption. A floating reference.
+// ReciprocalUrl, Password, CategoryOption, AffOption, PasswordSite. A
+// floating reference. The main window sends the password only to a page on
+// PasswordSite's site; the extension gives it only to documents there.
 GVariant* FillValuesToVariant(const FillValues& values);
 // Empty when `variant` is not of that form.
 std::optional<FillValues> FillValuesFromVariant(GVariant* variant);

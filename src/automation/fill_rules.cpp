@@ -36,7 +36,7 @@ bool FieldRuleHolds(int rule, std::string_view upper_name) {
     case 5:
       return Contains(upper_name, "MAIL");
     case 6:
-      return Contains(upper_name, "PASS");
+      return FieldAsksForPassword(upper_name);
     case 7:
       return ContainsAny(upper_name, {"REC", "RLINK", "BACK"}) &&
              !(Contains(upper_name, "TEXT") && Contains(upper_name, "CODE"));
@@ -45,6 +45,8 @@ bool FieldRuleHolds(int rule, std::string_view upper_name) {
   }
   throw std::out_of_range("no field rule " + std::to_string(rule));
 }
+
+bool FieldAsksForPassword(std::string_view upper_name) { return Contains(upper_name, "PASS"); }
 
 const std::string& FieldRuleValue(int rule, const FillValues& values) {
   const SiteProfile& p = values.ActiveProfile;

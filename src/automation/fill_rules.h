@@ -6,7 +6,10 @@
 //   3  contains DES, DSC or CONT                                 -> Description
 //   4  contains KEY                                              -> Keywords
 //   5  contains MAIL                                             -> OwnerEmail
-//   6  contains PASS                                             -> Password
+//   6  contains PASS                                             -> Password,
+//                                                                   on the
+//                                                                   directory's
+//                                                                   site only
 //   7  contains REC, RLINK or BACK, unless it contains both
 //      TEXT and CODE                                             -> ReciprocalUrl
 //   8  contains NAME and none of LINK_NAME, SITE_NAME, SITENAME,
@@ -35,6 +38,9 @@ inline constexpr int kFieldRuleCount = 8;
 
 // Whether field rule `rule` (1..8) holds for a field named `upper_name`.
 bool FieldRuleHolds(int rule, std::string_view upper_name);
+
+// Whether a field named `upper_name` asks for a password: rule 6 holds.
+bool FieldAsksForPassword(std::string_view upper_name);
 
 // The value that field rule `rule` (1..8) writes.
 const std::string& FieldRuleValue(int rule, const FillValues& values);

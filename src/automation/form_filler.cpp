@@ -5,6 +5,7 @@
 #include "automation/fill_rules.h"
 #include "automation/fill_text.h"
 #include "base/display_text.h"
+#include "base/same_site.h"
 
 namespace quillorn {
 namespace {
@@ -36,6 +37,10 @@ void SelectMatchingOptions(PageModel& page, std::size_t document, std::size_t el
 
 }  // namespace
 
+bool PasswordMayGoTo(std::string_view origin, const FillValues& values) {
+  return !values.PasswordSite.empty() && SameSite(origin, values.PasswordSite);
+}
+
 FillReport FillFormFields(PageModel& page, const FillValues& values) {
   FillReport report;
   const std::string category = UpperCase(values.CategoryOption);
@@ -48,6 +53,7 @@ FillReport FillFormFields(PageModel& page, const FillValues& values) {
       at.in_document = true;
       at.document = d;
       ++report.documents;
+      const bool password_here = PasswordMayGoTo(page.Origin(d), values);
       const std::size_t elements = page.ElementCount(d);
       for (std::size_t e = 0; e < elements; ++e) {
         at.at_element = true;
@@ -62,6 +68,7 @@ FillReport FillFormFields(PageModel& page, const FillValues& values) {
           continue;
         }
         if (!FieldTakesText(page.Traits(d, e), name)) continue;
+        if (!password_here && FieldAsksForPassword(name)) continue;
         for (int rule = 1; rule <= kFieldRuleCount; ++rule) {
           if (!FieldRuleHolds(rule, name)) continue;
           page.WriteValue(d, e, FieldRuleValue(rule, values));

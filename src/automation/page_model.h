@@ -35,6 +35,9 @@ class PageModel {
   // documents the page model lets the filler into.
   virtual std::size_t DocumentCount() = 0;
   virtual std::size_t ElementCount(std::size_t document) = 0;
+  // The document's origin as the engine has it ("https://host[:port]"), or
+  // "null" or "" when it has none that names a host.
+  virtual std::string Origin(std::size_t document) = 0;
 
   virtual std::string TagName(std::size_t document, std::size_t element) = 0;
   // The element's name attribute; "" when it has none.

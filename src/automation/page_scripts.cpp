@@ -57,7 +57,10 @@ constexpr std::string_view kGatherBody = R"js(
     while (pending.length > 0) {
       var doc = pending.pop();
       var elements = [], byIndex = new Map(), frames = [];
-      record = {count: 0, elements: elements};
+      // The origin decides whether the document may be given the password;
+      // this world's own window object reads it, which no page script changes.
+      record = {count: 0, origin: doc.defaultView ? String(doc.defaultView.origin) : 'null',
+                elements: elements};
       documents.push(record);
       found.push(byIndex);
       i = 0;

@@ -57,8 +57,11 @@ std::string PageSnapshot::Read(std::string_view gathered_json) {
       return "a document without a valid count";
     }
     if (elements == doc.end() || !elements->is_array()) return "a document without elements";
+    const auto origin = doc.find("origin");
+    if (origin != doc.end() && !origin->is_string()) return "an origin that is not text";
     Document& d = documents_.emplace_back();
     d.count = count->get<std::size_t>();
+    if (origin != doc.end()) d.origin = origin->get<std::string>();
     d.visited_before = visited;
     visited += d.count;
     for (json& item : *elements) {
@@ -108,6 +111,10 @@ std::size_t PageSnapshot::ElementCount(std::size_t document) {
   const std::size_t count = documents_.at(document).count;
   // The element whose reading failed counts too: the walk reaches it and ends.
   return IsFailingElement(document, count) ? count + 1 : count;
+}
+
+std::string PageSnapshot::Origin(std::size_t document) {
+  return documents_.at(document).origin;
 }
 
 const PageSnapshot::Element* PageSnapshot::Find(std::size_t document, std::size_t element) {

@@ -3,11 +3,13 @@
 // of making them.
 //
 // The gathered JSON:
-//   {"documents": [{"count": N, "elements": [ELEMENT, ...]}, ...],
+//   {"documents": [{"count": N, "origin": "...", "elements": [ELEMENT, ...]}, ...],
 //    "error": "..."}                                   ("error" only if any)
 // A document's count is the number of its elements that the walk considers:
 // the fields, lists and frames, in document order (the engine's selector
-// match finds them far faster than a walk over every element could).
+// match finds them far faster than a walk over every element could). Its
+// origin is the engine's ("null" when opaque); a document without one has
+// none that names a host.
 // "elements" lists, in that order, those whose tag the rules act on, by
 // their place among the counted ones:
 //   [index, "tagName", "name", "type", readOnly]    a field: its input type
@@ -52,6 +54,7 @@ class PageSnapshot final : public PageModel {
 
   std::size_t DocumentCount() override;
   std::size_t ElementCount(std::size_t document) override;
+  std::string Origin(std::size_t document) override;
   std::string TagName(std::size_t document, std::size_t element) override;
   std::string Name(std::size_t document, std::size_t element) override;
   FieldTraits Traits(std::size_t document, std::size_t element) override;
@@ -74,6 +77,7 @@ class PageSnapshot final : public PageModel {
   };
   struct Document {
     std::size_t count = 0;
+    std::string origin;
     std::size_t visited_before = 0;  // elements of the documents before it
     std::vector<Element> elements;   // by increasing index
   };

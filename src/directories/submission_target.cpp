@@ -1,7 +1,7 @@
 #include "directories/submission_target.h"
 
 #include "directories/label_lookup.h"
-#include "directories/same_site.h"
+#include "base/same_site.h"
 
 namespace quillorn {
 
@@ -19,6 +19,13 @@ std::optional<SubmissionRecord> SubmissionRecordFor(const DirectoryTable& table,
   std::string directory = SubmissionDirectory(table, profile, label);
   if (directory.empty() || !SameSite(page_address, directory)) return std::nullopt;
   return SubmissionRecord{std::move(date), profile.ActiveProfile.Title, std::move(directory)};
+}
+
+std::string PasswordSiteFor(const DirectoryTable& table, std::string_view label,
+                            std::string_view page_address) {
+  std::string directory = FindDirectoryAddress(table, label);
+  if (directory.empty() || !SameSite(page_address, directory)) return {};
+  return directory;
 }
 
 }  // namespace quillorn

@@ -1,4 +1,5 @@
-// Which directory a submission belongs to. A form the user sends counts for
+// Which directory a submission belongs to, and which site may have the
+// password. A form the user sends counts for
 // the directory that the current list entry's label names, and is recorded
 // only when a profile is chosen and the page is on that directory's site; the
 // list's check marks go by the same directory.
@@ -30,5 +31,12 @@ std::optional<SubmissionRecord> SubmissionRecordFor(const DirectoryTable& table,
                                                     std::string_view label,
                                                     std::string_view page_address,
                                                     std::string date);
+
+// The address of the directory that the list label `label` names, when the
+// page at `page_address` is on that directory's site: the site the profile's
+// password may be given to. Empty when the label names no directory or the
+// page is elsewhere (a site the user reached from the directory's page).
+std::string PasswordSiteFor(const DirectoryTable& table, std::string_view label,
+                            std::string_view page_address);
 
 }  // namespace quillorn

@@ -80,6 +80,11 @@ class FakePage : public PageModel {
     if (d == document_without_elements) throw PageModelError("no elements");
     return documents.at(d).size();
   }
+  // Every document is on the directory's site (kDirectoryOrigin) unless a
+  // test gives it another origin.
+  std::string Origin(std::size_t d) override {
+    return d < origins.size() ? origins[d] : std::string(kDirectoryOrigin);
+  }
   std::string TagName(std::size_t d, std::size_t e) override { return At(d, e, "TagName").tag; }
   std::string Name(std::size_t d, std::size_t e) override { return At(d, e, "Name").name; }
   FieldTraits Traits(std::size_t d, std::size_t e) override { return At(d, e, "Traits").traits; }
@@ -112,7 +117,11 @@ class FakePage : public PageModel {
     return selected;
   }
 
+  static constexpr const char* kDirectoryOrigin = "https://www.directory.example";
+
   std::vector<std::vector<FakeElement>> documents;
+  // Document d's origin, where a test sets one.
+  std::vector<std::string> origins;
   bool no_document = false;
   std::size_t document_without_elements = SIZE_MAX;
   // Every write in order: "D:E=value" or "D:E#option".

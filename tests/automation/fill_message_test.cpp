@@ -18,6 +18,7 @@ TEST(FillMessage, ValuesTravelAsExactBytes) {
                           .ReciprocalUrl = "\xC3\xA9"};
   values.Password = "p";
   values.AffOption = "aff";
+  values.PasswordSite = "http://dir.example/\xFF";
   GVariant* variant = g_variant_ref_sink(FillValuesToVariant(values));
   EXPECT_EQ(FillValuesFromVariant(variant), values);
   g_variant_unref(variant);

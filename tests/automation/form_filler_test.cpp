@@ -165,7 +165,9 @@ TEST(FillFormFields, ValuesAreWrittenUnchanged) {
 
 TEST(FillFormFields, EmptyProfileClearsMatchedFieldsOnly) {
   FakePage page({Field("title"), Field("email"), Field("pass"), Field("comments"), Field("")});
-  const FillReport report = FillFormFields(page, FillValues{});
+  FillValues empty;
+  empty.PasswordSite = TaggedValues().PasswordSite;
+  const FillReport report = FillFormFields(page, empty);
   std::vector<std::string> values;
   for (const FakeElement& e : page.documents[0]) values.push_back(e.value);
   EXPECT_THAT(values, ElementsAre("", "", "", "old", "old"));
@@ -225,6 +227,53 @@ TEST(FillFormFields, OtherElementsAreNeitherReadNorWritten) {
   EXPECT_FALSE(report.ended_early);
   EXPECT_THAT(page.log, ElementsAre("0:2=T"));
   EXPECT_EQ(report.elements_visited, 3u);
+}
+
+TEST(FillFormFields, ThePasswordGoesOnlyToTheDirectorysSite) {
+  // The fields: one that asks for a password, one that two rules match with
+  // the password rule last, one that a rule matches after it, and one without
+  // it. Where the password may not go, the first two keep the page's value.
+  struct Case {
+    const char* origin;
+    const char* password_site;
+    bool given;
+  } cases[] = {
+      {"https://www.directory.example", "https://www.directory.example/add.php", true},
+      {"https://submit.directory.example", "https://www.directory.example/add.php", true},
+      {"http://www.directory.example:8080", "https://www.directory.example/add.php", true},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:9000/add", true},
+      {"https://login.other.example", "https://www.directory.example/add.php", false},
+      {"https://directory.example.other.example", "https://www.directory.example/", false},
+      {"https://example", "https://www.directory.example/", false},
+      {"http://localhost:8080", "http://127.0.0.1:8080/add", false},
+      {"null", "https://www.directory.example/", false},
+      {"", "https://www.directory.example/", false},
+      {"https://www.directory.example", "", false},
+  };
+  for (const Case& c : cases) {
+    FakePage page({Field("password"), Field("email_pass"), Field("pass_name"), Field("email")});
+    page.origins = {c.origin};
+    FillValues values = TaggedValues();
+    values.PasswordSite = c.password_site;
+    FillFormFields(page, values);
+    std::vector<std::string> got;
+    for (const FakeElement& e : page.documents[0]) got.push_back(e.value);
+    if (c.given) {
+      EXPECT_THAT(got, ElementsAre("P", "P", "N", "E")) << c.origin << " " << c.password_site;
+    } else {
+      EXPECT_THAT(got, ElementsAre("old", "old", "old", "E")) << c.origin << " " << c.password_site;
+    }
+  }
+}
+
+TEST(FillFormFields, EachDocumentIsAskedForItsOwnSite) {
+  FakePage page;
+  page.documents = {{Field("password")}, {Field("password")}, {Field("password")}};
+  page.origins = {"https://www.directory.example", "https://ads.other.example",
+                  "https://forms.directory.example"};
+  FillFormFields(page, TaggedValues());
+  EXPECT_THAT(page.log, ElementsAre("0:0=P", "2:0=P"));
+  EXPECT_EQ(page.documents[1][0].value, "old");
 }
 
 TEST(FillFormFields, WalksEveryDocumentInOrder) {

@@ -1,5 +1,6 @@
 // Fill values in which every value names where it came from: a field that
 // holds "T" was written by the Title rule, "P" by the password rule, and so on.
+// The password may go to the site of www.directory.example, the fake page's.
 #pragma once
 
 #include "automation/fill_values.h"
@@ -16,6 +17,7 @@ inline FillValues TaggedValues() {
                      .OwnerEmail = "E",
                      .ReciprocalUrl = "R"};
   v.Password = "P";
+  v.PasswordSite = "https://www.directory.example/submit.php";
   return v;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "directories/same_site.h"
+#include "base/same_site.h"
 #include "support/temp_folder.h"
 
 namespace quillorn {

@@ -42,6 +42,8 @@ void RememberMainFrame(WebKitWebPage* page, WebKitFrame* frame) {
 
 void ForgetDocument(PageEntry& entry) {
   entry.document_filled = false;
+  // The values (the password among them) were for the document that went.
+  entry.values.reset();
   if (entry.late_fill_source != 0) g_source_remove(entry.late_fill_source);
   entry.late_fill_source = 0;
 }

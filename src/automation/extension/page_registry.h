@@ -34,7 +34,8 @@ PageEntry* FindPage(guint64 page_id);
 // Records `frame` as its page's main frame when it is one.
 void RememberMainFrame(WebKitWebPage* page, WebKitFrame* frame);
 // The page's document was replaced: a late fill waiting for the old one is
-// dropped, and the new one waits for its own fill.
+// dropped with the values it would have used, and the new one waits for its
+// own fill.
 void ForgetDocument(PageEntry& entry);
 
 }  // namespace quillorn

@@ -1,4 +1,4 @@
-#include "directories/same_site.h"
+#include "base/same_site.h"
 
 #include <glib.h>
 #include <libsoup/soup.h>
