@@ -86,7 +86,11 @@ TEST_F(FormFillingTest, TheChosenProfilesChoicesSelectItsCategoryAndGiveItsPassw
   const std::filesystem::path info = testing::TestProgramFiles().ProfileFolder();
   SiteProfile with = Shop();
   with.Title = "With choices";
-  ASSERT_TRUE(WriteProfileFile(info, with, {"business", "partner a", "s3cret"}));
+  ASSERT_TRUE(WriteProfileFile(info, with, {"business", "partner a", ""}));
+  // No keyring answers here: the password is held for this run.
+  bool kept = false;
+  state.Passwords->Keep("With choices", "s3cret", [&](const KeyringResult&) { kept = true; });
+  ASSERT_TRUE(WaitUntil([&] { return kept; }));
   SiteProfile without = Shop();
   without.Title = "Without";
   ASSERT_TRUE(WriteProfileFile(info, without));
@@ -140,6 +144,52 @@ TEST_F(FormFillingTest, SameOriginFramesAreFilledAndOtherOriginsAreNot) {
       document.getElementById('foreign').contentWindow.postMessage('tell', '*'); 'asked')html");
   EXPECT_TRUE(WaitUntil([&] { return Page("String(window.foreignValue)") == "foreign"; }, 5))
       << Page("String(window.foreignValue)");
+}
+
+TEST_F(FormFillingTest, ThePasswordGoesToTheDirectorysSiteOnly) {
+  state.ActiveProfile = Shop();
+  state.ActiveChoices.Password = "pw-1";
+  const std::string login = R"html(<input name="title">
+      <input type="password" name="password" value="typed"><a href="#">on</a>
+      <script>addEventListener('message', e => { if (e.data === 'tell') e.source.postMessage(
+          document.querySelector('[name=password]').value, '*'); });</script>)html";
+  LocalHttpServer same_site;  // 127.0.0.1 on another port: another origin, the same site
+  same_site.Serve("/login", login);
+  server.Serve("/inner", login);
+  server.Serve("/login", login);  // reached as localhost: another site
+  server.Redirect("/away", server.LocalhostUrl("/login"));
+  // Follows the page's link to `address` and waits for the new page's fill.
+  auto follow = [&](const std::string& address) {
+    reports.clear();
+    Page("document.querySelector('a').href = '" + address + "';" +
+         "document.querySelector('a').click(); 'followed'");
+    EXPECT_TRUE(WaitUntil([&] { return !reports.empty(); })) << address;
+  };
+
+  // The directory's page and its frame of the same origin get the password;
+  // a frame of another site, which the fill never enters, keeps its value.
+  OpenAndFill(login + "<iframe id='same' src='/inner'></iframe><iframe id='other' src='" +
+              server.LocalhostUrl("/login") + "'></iframe>");
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"pw-1\";");
+  EXPECT_EQ(Page("document.getElementById('same').contentDocument."
+                 "querySelector('[name=password]').value"),
+            "pw-1");
+  Page(R"html(addEventListener('message', e => { window.otherValue = e.data; });
+      document.getElementById('other').contentWindow.postMessage('tell', '*'); 'asked')html");
+  EXPECT_TRUE(WaitUntil([&] { return Page("String(window.otherValue)") == "typed"; }, 5));
+
+  // A link to another site: the page is filled but for its password field.
+  follow(server.LocalhostUrl("/login"));
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"typed\";");
+  // A redirect from the directory's site to another: the same.
+  OpenAndFill(login);
+  follow(server.Url("/away"));
+  EXPECT_EQ(Page("location.href"), server.LocalhostUrl("/login"));
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"typed\";");
+  // The directory's site on another port is the same site.
+  OpenAndFill(login);
+  follow(same_site.Url("/login"));
+  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"pw-1\";");
 }
 
 TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {

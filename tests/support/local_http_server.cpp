@@ -36,13 +36,22 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 void LocalHttpServer::Serve(const std::string& path, const std::string& body,
-                            const std::string& content_type, const std::string& headers) {
+                            const std::string& content_type, const std::string& headers,
+                            const std::string& status) {
   std::lock_guard lock(mutex_);
-  pages_[path] = {content_type, headers, body};
+  pages_[path] = {status, content_type, headers, body};
+}
+
+void LocalHttpServer::Redirect(const std::string& path, const std::string& location) {
+  Serve(path, "", "text/plain", "Location: " + location + "\r\n", "302 Found");
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string LocalHttpServer::LocalhostUrl(const std::string& path) const {
+  return "http://localhost:" + std::to_string(port_) + path;
 }
 
 int LocalHttpServer::Hits(const std::string& path) {
@@ -91,7 +100,7 @@ void LocalHttpServer::Answer(int client) {
     ++hits_[path];
     auto page = pages_.find(path);
     if (page != pages_.end()) {
-      status = "200 OK";
+      status = page->second.status;
       type = page->second.content_type;
       headers = page->second.headers;
       body = page->second.body;

@@ -20,9 +20,13 @@ class LocalHttpServer {
   // further header lines (each "Name: value\r\n").
   void Serve(const std::string& path, const std::string& body,
              const std::string& content_type = "text/html; charset=utf-8",
-             const std::string& headers = "");
+             const std::string& headers = "", const std::string& status = "200 OK");
+  // Answers `path` with "302 Found" and the address `location`.
+  void Redirect(const std::string& path, const std::string& location);
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
+  // "http://localhost:PORT" + path: the same server on another site.
+  std::string LocalhostUrl(const std::string& path) const;
   int port() const { return port_; }
   // How many requests asked for `path` so far.
   int Hits(const std::string& path);
@@ -36,6 +40,7 @@ class LocalHttpServer {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   struct Page {
+    std::string status;
     std::string content_type;
     std::string headers;
     std::string body;
