@@ -4,8 +4,9 @@
 //    the first on, each made only of the file's lines.
 // 2. The bytes, cut at NUL bytes into seven field values and three form
 //    choices and made writable (no braces, every line break a CR LF), are
-//    written in the file layout and read back unchanged: seven values when
-//    the choices are empty, ten when they are not.
+//    written in the file layout and read back unchanged, but for the
+//    password, which no file holds: seven values when the category and
+//    affiliate choices are empty, ten when they are not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -80,13 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const RawProfileValues back =
       quillorn::ParseProfileText(quillorn::FormatProfileFile(profile, choices));
-  Check(back.Count() == SiteProfile::kFieldCount + (choices.Empty() ? 0 : FormChoices::kCount),
+  const bool with_choices = !choices.CategoryOption.empty() || !choices.AffOption.empty();
+  Check(back.Count() == SiteProfile::kFieldCount + (with_choices ? FormChoices::kCount : 0),
         "a written file does not hold seven values, or ten with choices");
   SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
   quillorn::ApplyRawValues(back, read);
   Check(read == profile, "a written profile reads back changed");
   FormChoices read_choices{"-", "-", "-"};
   quillorn::ApplyChoiceValues(back, read_choices);
-  Check(read_choices == choices, "written choices read back changed");
+  choices.Password.clear();
+  Check(read_choices == choices, "written choices read back changed, or the password was written");
   return 0;
 }

@@ -13,6 +13,8 @@ PACKAGES=(
   desktop-file-utils fonts-dejavu-core fonts-liberation2
   # a folder that ignores letter case, as on a USB stick, for the profile tests
   exfat-fuse exfatprogs
+  # profile passwords in the Secret Service; the tests run a keyring of their own
+  libsecret-1-dev gnome-keyring libsecret-tools
 )
 
 missing=()

@@ -113,9 +113,7 @@ std::size_t PageSnapshot::ElementCount(std::size_t document) {
   return IsFailingElement(document, count) ? count + 1 : count;
 }
 
-std::string PageSnapshot::Origin(std::size_t document) {
-  return documents_.at(document).origin;
-}
+std::string PageSnapshot::Origin(std::size_t document) { return documents_.at(document).origin; }
 
 const PageSnapshot::Element* PageSnapshot::Find(std::size_t document, std::size_t element) {
   if (IsFailingElement(document, element)) throw PageModelError(*error_);

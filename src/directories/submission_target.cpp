@@ -1,7 +1,7 @@
 #include "directories/submission_target.h"
 
-#include "directories/label_lookup.h"
 #include "base/same_site.h"
+#include "directories/label_lookup.h"
 
 namespace quillorn {
 

@@ -46,13 +46,17 @@ RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::strin
 
 ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
                                    const FormChoices& choices) {
-  if (auto problem = ProfileNameProblem(profile.Title)) return {false, *problem};
+  return WriteProfileFileAs(folder, profile.Title, profile, choices);
+}
+
+ProfileFileResult WriteProfileFileAs(const std::filesystem::path& folder, std::string_view name,
+                                     const SiteProfile& profile, const FormChoices& choices) {
+  if (auto problem = ProfileNameProblem(name)) return {false, *problem};
   const std::string bytes = FormatProfileFile(profile, choices);
-  const std::filesystem::path path = ProfileFilePath(folder, profile.Title);
+  const std::filesystem::path path = ProfileFilePath(folder, name);
   // A temporary file beside the target, renamed over it once complete; GLib
-  // removes the temporary file when anything fails. A file that holds a
-  // password is for its owner's eyes only.
-  const int mode = choices.Password.empty() ? 0666 : 0600;
+  // removes the temporary file when anything fails.
+  const int mode = 0666;
   GError* error = nullptr;
   if (!g_file_set_contents_full(
           path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),

@@ -27,12 +27,14 @@ struct ProfileFileResult {
 // the values stored until then.
 RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::string_view name);
 
-// Writes the file of the profile and its form choices (FormatProfileFile),
-// named after its Title, replacing a file of that name. The new file takes the
-// old one's place in one step: after a failure the old file is as it was and
-// no part of the new one is left behind. A file that holds a password may be
-// read and written by its owner only.
+// Writes the file of the profile and its form choices (FormatProfileFile,
+// which leaves the password out), named after its Title, replacing a file of
+// that name. The new file takes the old one's place in one step: after a
+// failure the old file is as it was and no part of the new one is left behind.
 ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
                                    const FormChoices& choices = {});
+// The same, into the file of the profile `name`, whatever its Title says.
+ProfileFileResult WriteProfileFileAs(const std::filesystem::path& folder, std::string_view name,
+                                     const SiteProfile& profile, const FormChoices& choices);
 
 }  // namespace quillorn

@@ -45,8 +45,12 @@ void AppendRecord(std::string& bytes, const std::string& value) {
 std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices) {
   std::string bytes;
   for (int k = 0; k < SiteProfile::kFieldCount; ++k) AppendRecord(bytes, profile.Field(k));
-  if (!choices.Empty()) {
-    for (int k = 0; k < FormChoices::kCount; ++k) AppendRecord(bytes, choices.Choice(k));
+  // The password is the keyring's: the file never holds it, and value 10 is
+  // always empty.
+  if (!choices.CategoryOption.empty() || !choices.AffOption.empty()) {
+    AppendRecord(bytes, choices.CategoryOption);
+    AppendRecord(bytes, choices.AffOption);
+    AppendRecord(bytes, {});
   }
   return bytes;
 }

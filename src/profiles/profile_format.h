@@ -1,7 +1,10 @@
 // The bytes of a profile file: 21 lines, three for each of the seven fields
 // in field order (an opening line "{" in quotes, the value in quotes, a
 // closing line "}" in quotes), every line ending in CR LF; then, when the
-// profile has form choices, three more records for them (30 lines). Values
+// profile has a category or affiliate choice, three more records for the
+// choices (30 lines). The third of them, value 10, is the password, which
+// the program keeps in the keyring and always writes empty; an earlier
+// version kept the password there, and such a file is read as it stands. Values
 // are written unchanged between their quotes, so a multi-line value spans
 // several lines. A reader that takes ten values and uses seven reads both.
 #pragma once
@@ -51,8 +54,8 @@ class ProfileLineParser {
 RawProfileValues ParseProfileText(std::string_view bytes);
 
 // The exact bytes of the file for `profile` and its `choices`: the seven
-// fields, then CategoryOption, AffOption and Password unless all three are
-// empty.
+// fields, then CategoryOption, AffOption and an empty value 10 unless the
+// first two are empty. choices.Password is never written.
 std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices = {});
 
 }  // namespace quillorn

@@ -1,11 +1,13 @@
 // The part of the program-wide state that the profile dialogs share with the
-// rest of the program: the active profile with its form choices, and what the
-// editor's OK does.
+// rest of the program: the active profile with its form choices, what the
+// editor's OK does, and where the profiles' passwords are kept.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "profiles/form_choices.h"
+#include "profiles/profile_passwords.h"
 #include "profiles/site_profile.h"
 
 namespace quillorn {
@@ -21,6 +23,12 @@ struct ProfileState {
   FormChoices ActiveChoices;
   // Whether the user has confirmed a profile yet.
   bool ProfileChosen = false;
+  // How many times a profile was chosen: a password that arrives for a choice
+  // that another has followed is not used.
+  uint64_t Choices = 0;
+  // The profiles' passwords: the keyring's, or held for this run. Shared by
+  // copies of the state; a new state starts without a keyring.
+  std::shared_ptr<ProfilePasswords> Passwords = std::make_shared<ProfilePasswords>();
 };
 
 }  // namespace quillorn

@@ -55,6 +55,7 @@ TEST(WriteProfileFile, FormChoicesFollowTheSevenFieldsOnlyWhenOneIsNotEmpty) {
     const char* fixture;
   } cases[] = {
       {{}, "defaults.txt"},
+      {{"", "", "only a password"}, "defaults.txt"},
       {{"Business", "", "pa\"ss word"}, "defaults_with_choices.txt"},
   };
   for (const Case& c : cases) {
@@ -63,7 +64,8 @@ TEST(WriteProfileFile, FormChoicesFollowTheSevenFieldsOnlyWhenOneIsNotEmpty) {
     ASSERT_TRUE(WriteProfileFile(folder.path(), Defaults(), c.choices));
     const std::string bytes = ReadFile(folder / ".txt");
     EXPECT_EQ(bytes, ReadFile(fixtures / c.fixture));
-    EXPECT_EQ(SplitLines(bytes).size(), c.choices.Empty() ? 21u : 30u);
+    const bool with_choices = !c.choices.CategoryOption.empty() || !c.choices.AffOption.empty();
+    EXPECT_EQ(SplitLines(bytes).size(), with_choices ? 30u : 21u);
 
     // Read back, and read by a reader that uses only the first seven values.
     const RawProfileValues raw = ReadProfileFile(folder.path(), "");
@@ -72,7 +74,9 @@ TEST(WriteProfileFile, FormChoicesFollowTheSevenFieldsOnlyWhenOneIsNotEmpty) {
     EXPECT_EQ(read, Defaults());
     FormChoices choices{"-", "-", "-"};
     ApplyChoiceValues(raw, choices);
-    EXPECT_EQ(choices, c.choices);
+    FormChoices kept = c.choices;
+    kept.Password.clear();  // the keyring's, never the file's
+    EXPECT_EQ(choices, kept);
   }
 }
 
@@ -119,38 +123,26 @@ TEST(WriteProfileFile, FormChoicesHoldingAnythingAValueMayHoldReadBackUnchanged)
     profile.Title = "Site";
     ASSERT_TRUE(WriteProfileFile(folder.path(), profile, choices));
     const RawProfileValues raw = ReadProfileFile(folder.path(), "Site");
-    EXPECT_EQ(raw.Count(), 10);
     SiteProfile read{"-", "-", "-", "-", "-", "-", "-"};
     ApplyRawValues(raw, read);
     EXPECT_EQ(read, profile);
     FormChoices read_choices{"-", "-", "-"};
     ApplyChoiceValues(raw, read_choices);
-    EXPECT_EQ(read_choices, choices) << "category " << choices.CategoryOption;
+    FormChoices kept = choices;
+    kept.Password.clear();
+    EXPECT_EQ(read_choices, kept) << "category " << choices.CategoryOption;
+    EXPECT_EQ(ReadFile(folder / "Site.txt").find("password"), std::string::npos);
   }
 }
 
-TEST(WriteProfileFile, AFileThatHoldsAPasswordIsForItsOwnerOnly) {
+TEST(WriteProfileFileAs, WritesTheNamedFileWhateverTheTitleSays) {
   TempFolder folder;
-  const mode_t saved_umask = umask(022);
   SiteProfile profile = Defaults();
-  profile.Title = "Site";
-  auto mode = [&] { return fs::status(folder / "Site.txt").permissions() & fs::perms::mask; };
-  const fs::perms anyone_reads = fs::perms::owner_read | fs::perms::owner_write |
-                                 fs::perms::group_read | fs::perms::others_read;
-  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
-  struct Step {
-    FormChoices choices;
-    fs::perms expected;
-  } steps[] = {
-      {{"business", "", ""}, anyone_reads},
-      {{"", "", "s3cret"}, owner_only},
-      {{"business", "", ""}, anyone_reads},  // the password taken out again
-  };
-  for (const Step& step : steps) {
-    ASSERT_TRUE(WriteProfileFile(folder.path(), profile, step.choices));
-    EXPECT_EQ(mode(), step.expected) << "password \"" << step.choices.Password << "\"";
-  }
-  umask(saved_umask);
+  profile.Title = "Shop";
+  ASSERT_TRUE(WriteProfileFileAs(folder.path(), "Shop copy", profile, {"travel", "", "secret"}));
+  EXPECT_THAT(Snapshot(folder.path()), ElementsAre(::testing::Key("Shop copy.txt")));
+  EXPECT_EQ(ReadFile(folder / "Shop copy.txt"), FormatProfileFile(profile, {"travel", "", ""}));
+  EXPECT_FALSE(WriteProfileFileAs(folder.path(), "a/b", profile, {}));
 }
 
 TEST(WriteProfileFile, ReplacesTheFileOfTheSameTitleAndLeavesNothingElse) {
