@@ -11,6 +11,7 @@
 #include "app/program_icon.h"
 #include "app/program_state.h"
 #include "base/program_folder.h"
+#include "profiles/secret_service_store.h"
 #include "widgets/styles.h"
 
 int main() {
@@ -19,6 +20,8 @@ int main() {
 
   auto app = Gtk::Application::create("org.quillorn.Quillorn", Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
+  // Profile passwords live in the desktop's keyring.
+  state.Passwords->UseKeyring(std::make_unique<quillorn::SecretServiceStore>());
   const quillorn::ProgramFiles files{quillorn::RunningProgramFolder()};
   std::unique_ptr<quillorn::MainWindow> window;
 

@@ -122,8 +122,8 @@ void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {
 
 void MainWindow::FillFormFields() {
   const FormChoices& choices = state_.ActiveChoices;
-  FillValues values{state_.ActiveProfile, choices.Password, {}, choices.CategoryOption,
-                    choices.AffOption};
+  FillValues values{
+      state_.ActiveProfile, choices.Password, {}, choices.CategoryOption, choices.AffOption};
   // The password goes only to the site of the directory made current last;
   // to any other page it is not even sent.
   const int current = state_.CurrentIndex;

@@ -6,6 +6,7 @@
 #include "base/line_breaks.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
+#include "profiles/profile_name.h"
 #include "profiles/profile_store.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
@@ -94,6 +95,9 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileEditorDialog::OnCancel));
   ok_button_.grab_focus();
   for (int k = 0; k < kBoxCount; ++k) origins_.Remember(k, BoxText(k), BoxText(k));
+  // While the keyring is asked, closing would leave the password kept and the
+  // profile unsaved.
+  signal_close_request().connect([this] { return busy_; }, false);
 }
 
 Gtk::Editable* ProfileEditorDialog::SingleLineBox(int k) {
@@ -157,9 +161,47 @@ bool ProfileEditorDialog::AnyBoxChanged() const {
   return false;
 }
 
+void ProfileEditorDialog::SetPasswordState(bool known, bool kept) {
+  password_known_ = known;
+  password_kept_ = kept;
+}
+
+void ProfileEditorDialog::SetBusy(bool busy) {
+  busy_ = busy;
+  layout_.set_sensitive(!busy);
+}
+
 void ProfileEditorDialog::OnOk() {
+  if (busy_) return;
   const SiteProfile profile = Typed();
   const FormChoices choices = TypedChoices();
+  // A title that cannot name a file is refused before the keyring is touched.
+  if (auto problem = ProfileNameProblem(profile.Title)) return ShowSaveError(profile, *problem);
+  const int edited = list_.Selected();
+  const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
+  const bool renamed = replacing && list_.Text(edited) != profile.Title;
+  const bool typed = origins_.Changed(kPasswordBox, BoxText(kPasswordBox));
+  // The keyring is told when the password is new, or moves with the title,
+  // or is not yet kept; never when it is unknown and the user left it so.
+  const bool keep = typed || (password_known_ && (!replacing || renamed || !password_kept_));
+  if (!keep) return SaveProfile(profile, choices, std::nullopt);
+  SetBusy(true);
+  std::weak_ptr<bool> alive = alive_;
+  state_.Passwords->Keep(
+      profile.Title, choices.Password, [this, alive, profile, choices](const KeyringResult& kept) {
+        if (alive.expired()) return;
+        SetBusy(false);
+        if (kept.answer == KeyringAnswer::kRefused) {
+          return ShowError(*this, "The password could not be kept in the keyring.",
+                           DisplayText(kept.reason + " Nothing was saved: press OK to try " +
+                                       "again, or press Cancel."));
+        }
+        SaveProfile(profile, choices, kept);
+      });
+}
+
+void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoices& choices,
+                                      const std::optional<KeyringResult>& kept) {
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
   std::optional<ProfileFileResult> not_removed;
@@ -188,12 +230,23 @@ void ProfileEditorDialog::OnOk() {
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
+  // The password moved with the title: the old name's goes with its file.
+  if (kept && replacing && edited_name != profile.Title && !not_removed) {
+    ProfilePasswords& passwords = *state_.Passwords;
+    passwords.Forget(edited_name, [](const KeyringResult&, std::optional<std::string>) {});
+  }
   Gtk::Window* owner = get_transient_for();
   close();
-  if (not_removed && owner != nullptr) {
+  if (owner == nullptr) return;
+  if (not_removed) {
     ShowError(*owner, DisplayText("The profile \"" + edited_name + "\" could not be deleted."),
               DisplayText(not_removed->reason + " The changes were saved as \"" + profile.Title +
                           "\"; \"" + edited_name + "\" is still there."));
+  }
+  if (kept && kept->answer == KeyringAnswer::kNoKeyring && !choices.Password.empty()) {
+    ShowWarning(*owner, "The password can be used until the program ends, but it is not kept.",
+                DisplayText(kept->reason + " The profile \"" + profile.Title +
+                            "\" was saved without it; no file holds the password."));
   }
 }
 

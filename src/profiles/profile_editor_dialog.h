@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,7 @@
 
 #include "profiles/field_origins.h"
 #include "profiles/form_choices.h"
+#include "profiles/password_store.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
@@ -50,6 +53,7 @@ class ProfileEditorDialog : public Gtk::Window {
   // choices CategoryOption, AffOption and Password (7 to 9), which are
   // values 1 to 10 of the profile's file.
   static constexpr int kBoxCount = SiteProfile::kFieldCount + FormChoices::kCount;
+  static constexpr int kPasswordBox = kBoxCount - 1;
 
   // Box k (0 to kBoxCount - 1) set from a value; the multi-line boxes take
   // its CR LF line breaks as their own.
@@ -60,10 +64,22 @@ class ProfileEditorDialog : public Gtk::Window {
   SiteProfile Typed() const;
   FormChoices TypedChoices() const;
 
-  // "OK": writes the profile and updates the list (adding, or replacing the
-  // profile being edited), then closes. When a write fails it says why and
-  // stays open with the input as typed.
+  // For "Edit...": whether the password box holds the profile's password
+  // (the keyring's, one held for this run, or the one its file held), and
+  // whether the keyring keeps exactly that one. While the password is not
+  // known (the keyring could not be asked), OK leaves the keyring alone unless
+  // the user types one. A new profile's empty box is its password.
+  void SetPasswordState(bool known, bool kept);
+
+  // "OK": keeps the password in the keyring, then writes the profile's file
+  // without it and updates the list (adding, or replacing the profile being
+  // edited), then closes. When the keyring refuses, or a write fails, it says
+  // why and stays open with the input as typed; when no keyring answers, it
+  // saves the rest and says that the password is held for this run only.
   void OnOk();
+  // Whether OK is waiting for the keyring (an unlock prompt may be open):
+  // the dialog takes no input and cannot be closed meanwhile.
+  bool Busy() const { return busy_; }
   // "Cancel": closes; nothing is written.
   void OnCancel();
 
@@ -77,11 +93,21 @@ class ProfileEditorDialog : public Gtk::Window {
   bool AnyBoxChanged() const;
   // Shows why `profile` could not be saved, over this dialog.
   void ShowSaveError(const SiteProfile& profile, const std::string& reason);
+  // OK once the keyring has answered `kept` (nothing when it was not asked):
+  // writes the file and updates the list.
+  void SaveProfile(const SiteProfile& profile, const FormChoices& choices,
+                   const std::optional<KeyringResult>& kept);
+  void SetBusy(bool busy);
 
   const std::filesystem::path folder_;
   ProfileState& state_;
   ProfileListBox& list_;
   FieldOrigins origins_;
+  bool password_known_ = true;
+  bool password_kept_ = false;
+  bool busy_ = false;
+  // Gone with the dialog: a keyring answer that comes later finds it expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   Gtk::Button ok_button_{"OK"};
   Gtk::Button cancel_button_{"Cancel"};

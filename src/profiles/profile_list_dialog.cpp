@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/display_text.h"
+#include "profiles/password_migration.h"
+#include "profiles/profile_choice.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_mode.h"
@@ -53,6 +55,9 @@ ProfileListDialog::ProfileListDialog(std::filesystem::path profile_folder, Profi
   ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnOk));
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProfileListDialog::OnCancel));
 
+  // While the keyring is asked, the dialog waits for its answer.
+  signal_close_request().connect([this] { return busy_; }, false);
+
   LoadProfiles();
   Gtk::ListBoxRow* selected = profile_list_.list_box().get_selected_row();
   if (selected != nullptr) {
@@ -72,28 +77,82 @@ void ProfileListDialog::OnAdd() {
   ShowModal(std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_), *this);
 }
 
+void ProfileListDialog::SetBusy(bool busy) {
+  busy_ = busy;
+  layout_.set_sensitive(!busy);
+}
+
 void ProfileListDialog::OnEdit() {
   state_.ProfileMode = profile_mode::kEdit;
+  if (busy_) return;
   const int selected = profile_list_.Selected();
   if (selected < 0) return;  // the list is empty (or nothing is selected)
-  const RawProfileValues raw = ReadProfileFile(folder_, profile_list_.Text(selected));
+  const std::string name = profile_list_.Text(selected);
+  const RawProfileValues raw = ReadProfileFile(folder_, name);
+  std::weak_ptr<bool> alive = alive_;
+  SetBusy(true);
+  if (const std::optional<std::string> in_file = PasswordInFile(raw)) {
+    // The editor opens once the password is out of the file, so that it
+    // never writes the file while the password is only there.
+    MovePasswordToKeyring(folder_, name, raw, *state_.Passwords,
+                          [this, alive, raw, in_file](const PasswordMove& move) {
+                            if (alive.expired()) return;
+                            SetBusy(false);
+                            OpenEditor(raw, in_file, true,
+                                       move.keyring.Done() && move.rewritten && move.rewritten->ok);
+                          });
+    return;
+  }
+  state_.Passwords->Find(
+      name, [this, alive, raw](const KeyringResult& found, std::optional<std::string> password) {
+        if (alive.expired()) return;
+        SetBusy(false);
+        const bool known = found.Done() || password.has_value();
+        OpenEditor(raw, password, known, found.Done());
+      });
+}
+
+void ProfileListDialog::OpenEditor(const RawProfileValues& raw,
+                                   const std::optional<std::string>& password, bool password_known,
+                                   bool password_kept) {
   auto editor = std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_);
   // A missing or too short value leaves the box at its default.
-  for (int k = 0; k < ProfileEditorDialog::kBoxCount; ++k) {
+  for (int k = 0; k < ProfileEditorDialog::kPasswordBox; ++k) {
     std::string value;
     if (UnwrapRawValue(raw.values[k], value)) editor->SetBoxText(k, value);
   }
+  if (password) editor->SetBoxText(ProfileEditorDialog::kPasswordBox, *password);
+  editor->SetPasswordState(password_known, password_kept);
   ShowModal(std::move(editor), *this);
 }
 
 void ProfileListDialog::OnDelete() {
+  if (busy_) return;
   const int selected = profile_list_.Selected();
   if (selected < 0) return;  // the list is empty (or nothing is selected)
   const std::string name = profile_list_.Text(selected);
+  std::weak_ptr<bool> alive = alive_;
+  SetBusy(true);
+  state_.Passwords->Forget(name, [this, alive, selected, name](const KeyringResult& forgot,
+                                                               std::optional<std::string> removed) {
+    if (alive.expired()) return;
+    SetBusy(false);
+    if (forgot.answer == KeyringAnswer::kRefused) {
+      return ShowError(*this, DisplayText("The profile \"" + name + "\" could not be deleted."),
+                       DisplayText("Its password could not be removed from the keyring: " +
+                                   forgot.reason + " Nothing was deleted."));
+    }
+    DeleteFile(selected, name, std::move(removed));
+  });
+}
+
+void ProfileListDialog::DeleteFile(int selected, const std::string& name,
+                                   std::optional<std::string> removed) {
   const ProfileFileResult deleted = DeleteProfileFile(folder_, name);
   // A file that is already gone still loses its entry; one that is still
-  // there keeps it, and the user is told why.
+  // there keeps it and its password, and the user is told why.
   if (!deleted && !deleted.already_gone) {
+    if (removed) state_.Passwords->Keep(name, *removed, [](const KeyringResult&) {});
     ShowError(*this, DisplayText("The profile \"" + name + "\" could not be deleted."),
               DisplayText(deleted.reason));
     return;
@@ -104,10 +163,9 @@ void ProfileListDialog::OnDelete() {
 
 void ProfileListDialog::OnOk() {
   state_.ProfileMode = profile_mode::kEdit;
+  if (busy_) return;
   const int selected = profile_list_.Selected();
-  if (selected >= 0) {
-    ActivateProfile(ReadProfileFile(folder_, profile_list_.Text(selected)), state_);
-  }
+  if (selected >= 0) ChooseProfile(folder_, profile_list_.Text(selected), state_);
   close();
 }
 

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include "profiles/profile_format.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 
@@ -29,22 +33,39 @@ class ProfileListDialog : public Gtk::Window {
 
   // "Add...": the editor, empty, adding a profile.
   void OnAdd();
-  // "Edit...": the editor, filled from the selected profile's file.
+  // "Edit...": the editor, filled from the selected profile's file and its
+  // password, once the keyring has given it (a password its file still held
+  // is moved to the keyring first).
   void OnEdit();
-  // "Delete": the selected profile's file and entry, without asking.
+  // "Delete": the selected profile's password, then its file and entry,
+  // without asking. When the keyring refuses, nothing changes; when the file
+  // stays, so does the password.
   void OnDelete();
   // "OK": the selected profile becomes the active profile, with its form
-  // choices; closes.
+  // choices and, once the keyring gives it, its password; closes.
   void OnOk();
+  // Whether "Edit..." or "Delete" is waiting for the keyring: the dialog
+  // takes no input and cannot be closed meanwhile.
+  bool Busy() const { return busy_; }
   // "Cancel": closes, changing nothing.
   void OnCancel();
 
  private:
   // Lists the profiles and selects the one holding the active title.
   void LoadProfiles();
+  // The editor over this dialog, filled from `raw` and the password.
+  void OpenEditor(const RawProfileValues& raw, const std::optional<std::string>& password,
+                  bool password_known, bool password_kept);
+  void SetBusy(bool busy);
+  // Deletes the file of `name` once its password `removed` is out of the
+  // keyring; puts the password back when the file stays.
+  void DeleteFile(int selected, const std::string& name, std::optional<std::string> removed);
 
   const std::filesystem::path folder_;
   ProfileState& state_;
+  bool busy_ = false;
+  // Gone with the dialog: a keyring answer that comes later finds it expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   ProfileListBox profile_list_;
   Gtk::Label prompt_label_{"Select An Item"};

@@ -37,14 +37,27 @@ std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent) {
   return open;
 }
 
-void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail) {
-  auto dialog = std::make_unique<Gtk::MessageDialog>(
-      parent, message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+namespace {
+
+void ShowMessage(Gtk::Window& parent, Gtk::MessageType type, const std::string& message,
+                 const std::string& detail) {
+  auto dialog = std::make_unique<Gtk::MessageDialog>(parent, message, false, type,
+                                                     Gtk::ButtonsType::OK, true);
   dialog->set_secondary_text(detail);
   dialog->set_title("Quillorn");
   Gtk::MessageDialog* raw = dialog.get();
   raw->signal_response().connect([raw](int) { raw->hide(); });
   ShowModal(std::move(dialog), parent);
+}
+
+}  // namespace
+
+void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail) {
+  ShowMessage(parent, Gtk::MessageType::ERROR, message, detail);
+}
+
+void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail) {
+  ShowMessage(parent, Gtk::MessageType::WARNING, message, detail);
 }
 
 }  // namespace quillorn

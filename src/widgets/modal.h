@@ -18,7 +18,9 @@ void ShowModal(std::unique_ptr<Gtk::Window> dialog, Gtk::Window& parent,
 // The modal dialogs open now over `parent`, innermost last (for tests).
 std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent);
 
-// Shows a modal message over `parent` with an "OK" button.
+// Shows a modal message over `parent` with an "OK" button: something failed.
 void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail);
+// The same for something the user should know that is not a failure.
+void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail);
 
 }  // namespace quillorn

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <glibmm/main.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtkmm/adjustment.h>
@@ -21,8 +22,10 @@
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_dialog.h"
 #include "profiles/profile_mode.h"
+#include "profiles/secret_service_store.h"
 #include "support/gui_support.h"
 #include "support/temp_folder.h"
+#include "support/test_keyring.h"
 #include "widgets/modal.h"
 
 namespace quillorn {
@@ -95,6 +98,8 @@ class ProfileDialogsTest : public ::testing::Test {
   void SetUp() override {
     testing::ResetProgramFolder({}, "");
     state.ProfileMode = profile_mode::kNothingChosen;
+    // The test's own keyring (tests/support/test_keyring.h), started before GTK.
+    state.Passwords = std::make_shared<ProfilePasswords>(std::make_unique<SecretServiceStore>());
     parent.present();
   }
   void TearDown() override {
@@ -116,11 +121,30 @@ class ProfileDialogsTest : public ::testing::Test {
     auto open = OpenDialogs(parent);
     return open.size() == 2 ? dynamic_cast<ProfileEditorDialog*>(open[1]) : nullptr;
   }
+  // Whether no open dialog waits for the keyring.
+  bool Settled() {
+    for (Gtk::Window* open : OpenDialogs(parent)) {
+      if (auto* list = dynamic_cast<ProfileListDialog*>(open); list && list->Busy()) return false;
+      if (auto* editor = dynamic_cast<ProfileEditorDialog*>(open); editor && editor->Busy()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // Clicks `button` and waits until the keyring has answered what it asked.
+  void Press(Gtk::Button& button) {
+    Click(button);
+    EXPECT_TRUE(WaitUntil([&] { return Settled(); }, 20)) << "the keyring never answered";
+    RunFor(0.01);
+  }
   // Presses the editor's OK; true when the editor then closed.
   bool PressOk(ProfileEditorDialog& editor) {
-    Click(editor.ok_button());
-    RunFor(0.01);
+    Press(editor.ok_button());
     return Editor() == nullptr && OpenDialogs(parent).size() == 1;
+  }
+  // The password the keyring keeps for the profile `name`, asked from outside.
+  std::optional<std::string> InKeyring(const std::string& name) {
+    return testing::TestKeyring::Current().LookupFromOutside(name);
   }
 
   ProgramState state;
@@ -176,9 +200,9 @@ TEST_F(ProfileDialogsTest, AnEmptyOrMissingFolderListsNothingAndOnlyEditAndOkSet
     EXPECT_EQ(dialog->profile_list().Count(), 0);
     EXPECT_EQ(dialog->profile_list().Selected(), -1);
     EXPECT_TRUE(HasFocusIn(*dialog, dialog->profile_list()));
-    Click(dialog->delete_button());  // Delete
+    Press(dialog->delete_button());  // Delete
     EXPECT_EQ(state.ProfileMode, profile_mode::kNothingChosen);
-    Click(dialog->edit_button());  // Edit...
+    Press(dialog->edit_button());  // Edit...
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
     EXPECT_EQ(OpenDialogs(parent).size(), 1u) << "no editor opens";
     state.ProfileMode = profile_mode::kNothingChosen;
@@ -257,7 +281,7 @@ TEST_F(ProfileDialogsTest, DeleteRemovesFileAndEntryAndSelectsTheEntryInItsPlace
     dialog->profile_list().Select(c.pick);
     if (c.already_gone) fs::remove(Info() / (c.titles[c.pick] + ".txt"));
 
-    Click(dialog->delete_button());
+    Press(dialog->delete_button());
     EXPECT_THAT(Entries(*dialog), ElementsAreArray(c.left));
     EXPECT_EQ(dialog->profile_list().Selected(), c.selected) << "deleting " << c.pick;
     std::vector<std::string> files;
@@ -312,8 +336,20 @@ TEST_F(ProfileDialogsTest, OkMakesTheSelectedProfileActiveAndKeepsFieldsItsFileL
   EXPECT_EQ(dialog->profile_list().Selected(), 1);
 }
 
+// A profile file as an earlier version wrote it, with the password as its
+// value 10.
+std::string EarlierFile(const SiteProfile& profile, const FormChoices& choices) {
+  std::string bytes = Bytes(profile);
+  for (int k = 0; k < FormChoices::kCount; ++k) {
+    bytes += "\"{\"\r\n\"" + choices.Choice(k) + "\"\r\n\"}\"\r\n";
+  }
+  return bytes;
+}
+
 TEST_F(ProfileDialogsTest, OkTakesTheFormChoicesOfTheSelectedProfileAndEmptiesThoseItLacks) {
-  Put(Sample("Alpha"), {"business", "partner", "s3cret"});
+  // Alpha's password is in its file, as an earlier version kept it: the first
+  // choice moves it to the keyring; after that the keyring gives it.
+  WriteFile(Info() / "Alpha.txt", EarlierFile(Sample("Alpha"), {"business", "partner", "ok-1"}));
   Put(Sample("Beta"));
   std::string nine = Bytes(Sample("Nine"));
   for (const char* value : {"arts", "aff"})
@@ -323,9 +359,9 @@ TEST_F(ProfileDialogsTest, OkTakesTheFormChoicesOfTheSelectedProfileAndEmptiesTh
     int entry;
     FormChoices active;
   } steps[] = {
-      {0, {"business", "partner", "s3cret"}},
+      {0, {"business", "partner", "ok-1"}},
       {1, {}},  // a profile without choices leaves none of the one before
-      {0, {"business", "partner", "s3cret"}},
+      {0, {"business", "partner", "ok-1"}},
       {2, {"arts", "aff", ""}},
   };
   for (const Step& step : steps) {
@@ -334,9 +370,13 @@ TEST_F(ProfileDialogsTest, OkTakesTheFormChoicesOfTheSelectedProfileAndEmptiesTh
     ASSERT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta", "Nine"));
     dialog->profile_list().Select(step.entry);
     Click(dialog->ok_button());
-    EXPECT_EQ(state.ActiveChoices, step.active) << "entry " << step.entry;
+    EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return state.ActiveChoices == step.active; }, 10))
+        << "entry " << step.entry << ": category \"" << state.ActiveChoices.CategoryOption << "\"";
     RunFor(0.01);
   }
+  EXPECT_EQ(ReadFile(Info() / "Alpha.txt"), Bytes(Sample("Alpha"), {"business", "partner", ""}));
+  EXPECT_TRUE(InKeyring("Alpha") == "ok-1");
 }
 
 TEST_F(ProfileDialogsTest, TheFormChoiceBoxesAddEditAndKeepTheirTextLikeTheFields) {
@@ -353,48 +393,56 @@ TEST_F(ProfileDialogsTest, TheFormChoiceBoxesAddEditAndKeepTheirTextLikeTheField
   EXPECT_FALSE(gtk_text_get_visibility(GTK_TEXT(password_text)));
   EXPECT_TRUE(editor->password_entry().get_show_peek_icon());
 
-  // Add: the typed choices follow the seven fields in the file.
+  // Add: the category and affiliate follow the seven fields in the file; the
+  // password goes to the keyring.
   editor->title_entry().set_text("Cat");
   editor->category_entry().set_text("business");
   editor->affiliate_entry().set_text("partner");
-  editor->password_entry().set_text("s3cret");
+  editor->password_entry().set_text("box-1");
   ASSERT_TRUE(PressOk(*editor));
   SiteProfile cat = Defaults();
   cat.Title = "Cat";
-  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "partner", "s3cret"}));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "partner", ""}));
+  EXPECT_TRUE(InKeyring("Cat") == "box-1");
 
-  // Edit: the boxes show values 8 to 10; a changed one is written.
-  Click(dialog->edit_button());
+  // Edit: the boxes show values 8 and 9 and the keyring's password; a
+  // changed one is written.
+  Press(dialog->edit_button());
   editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->category_entry().get_text().raw(), "business");
   EXPECT_EQ(editor->affiliate_entry().get_text().raw(), "partner");
-  EXPECT_EQ(editor->password_entry().get_text().raw(), "s3cret");
+  EXPECT_TRUE(editor->password_entry().get_text().raw() == "box-1");
   editor->affiliate_entry().set_text("");
   ASSERT_TRUE(PressOk(*editor));
-  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "", "s3cret"}));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"business", "", ""}));
+  EXPECT_TRUE(InKeyring("Cat") == "box-1");
 
   // Choices that are not UTF-8 and hold line breaks: an edit without a change
   // writes nothing, and changing one choice keeps the bytes of the others.
   const FormChoices hostile{"caf\xe9", "two\r\nlines", "pa\"ss\xff"};
   Put(cat, hostile);
+  bool kept = false;
+  state.Passwords->Keep("Cat", hostile.Password, [&](const KeyringResult& r) { kept = r.Done(); });
+  ASSERT_TRUE(WaitUntil([&] { return kept; }));
   const auto before = Snapshot();
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   editor = Editor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->TypedChoices(), hostile);
+  EXPECT_TRUE(editor->TypedChoices() == hostile);
   ASSERT_TRUE(PressOk(*editor));
   EXPECT_EQ(Snapshot(), before);
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   editor = Editor();
   ASSERT_NE(editor, nullptr);
   editor->category_entry().set_text("travel");
   ASSERT_TRUE(PressOk(*editor));
-  EXPECT_EQ(ReadFile(Info() / "Cat.txt"),
-            Bytes(cat, {"travel", hostile.AffOption, hostile.Password}));
+  EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat, {"travel", hostile.AffOption, ""}));
+  EXPECT_TRUE(InKeyring("Cat") == hostile.Password);
 
-  // All three emptied: the file is the seven fields again.
-  Click(dialog->edit_button());
+  // All three emptied: the file is the seven fields again, and the keyring
+  // holds no password for it.
+  Press(dialog->edit_button());
   editor = Editor();
   ASSERT_NE(editor, nullptr);
   for (Gtk::Editable* box : std::initializer_list<Gtk::Editable*>{
@@ -403,7 +451,92 @@ TEST_F(ProfileDialogsTest, TheFormChoiceBoxesAddEditAndKeepTheirTextLikeTheField
   }
   ASSERT_TRUE(PressOk(*editor));
   EXPECT_EQ(ReadFile(Info() / "Cat.txt"), Bytes(cat));
+  EXPECT_FALSE(InKeyring("Cat").has_value());
   EXPECT_EQ(state.ActiveChoices, FormChoices{}) << "editing chooses nothing";
+}
+
+// Every file under `folder` that holds `secret`.
+std::vector<std::string> FilesHolding(const fs::path& folder, const std::string& secret) {
+  std::vector<std::string> holding;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && ReadFile(entry.path()).find(secret) != std::string::npos) {
+      holding.push_back(entry.path().string());
+    }
+  }
+  return holding;
+}
+
+TEST_F(ProfileDialogsTest, PasswordsLiveInTheKeyringThroughAddEditRenameAndDelete) {
+  const fs::path program = testing::TestProgramFiles().folder;
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+
+  // Add.
+  Press(dialog->add_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->title_entry().set_text("Road");
+  editor->password_entry().set_text("road-pw-1");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_TRUE(InKeyring("Road") == "road-pw-1");
+  const auto items = testing::TestKeyring::Current().SearchFromOutside("Road");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "Quillorn password for profile \u201cRoad\u201d");
+
+  // Edit: a new password replaces the old one.
+  Press(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->password_entry().get_text().raw() == "road-pw-1");
+  editor->password_entry().set_text("road-pw-2");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_TRUE(InKeyring("Road") == "road-pw-2");
+  EXPECT_EQ(testing::TestKeyring::Current().SearchFromOutside("Road").size(), 1u);
+
+  // Rename: the password moves with the title.
+  Press(dialog->edit_button());
+  editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->title_entry().set_text("Street");
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Street"));
+  EXPECT_TRUE(WaitUntil([&] { return !InKeyring("Road").has_value(); }, 10));
+  EXPECT_TRUE(InKeyring("Street") == "road-pw-2");
+
+  // The password is in no file of the program folder.
+  for (const char* secret : {"road-pw-1", "road-pw-2"}) {
+    EXPECT_THAT(FilesHolding(program, secret), IsEmpty()) << "password " << secret[8];
+  }
+
+  // Choosing it gives the password to the filler.
+  dialog->profile_list().Select(0);
+  Click(dialog->ok_button());
+  EXPECT_TRUE(WaitUntil([&] { return state.ActiveChoices.Password == "road-pw-2"; }, 10));
+
+  // Delete: the password goes with the profile.
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog->delete_button());
+  EXPECT_THAT(Entries(*dialog), IsEmpty());
+  EXPECT_FALSE(InKeyring("Street").has_value());
+}
+
+TEST_F(ProfileDialogsTest, EditMovesThePasswordOfAnEarlierVersionsFileToTheKeyringFirst) {
+  const SiteProfile old = Sample("Old");
+  WriteFile(Info() / "Old.txt", EarlierFile(old, {"arts", "", "old-pw"}));
+  ASSERT_EQ(ReadFile(Info() / "Old.txt").size(), Bytes(old, {"arts", "", "old-pw"}).size() + 6);
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  // By the time the editor shows it, the keyring has it and the file not.
+  EXPECT_TRUE(editor->password_entry().get_text().raw() == "old-pw");
+  EXPECT_TRUE(InKeyring("Old") == "old-pw");
+  EXPECT_EQ(ReadFile(Info() / "Old.txt"), Bytes(old, {"arts", "", ""}));
+  ASSERT_TRUE(PressOk(*editor));
+  EXPECT_EQ(ReadFile(Info() / "Old.txt"), Bytes(old, {"arts", "", ""}));
+  EXPECT_TRUE(InKeyring("Old") == "old-pw");
 }
 
 TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
@@ -487,7 +620,7 @@ TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
     ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->profile_list().Selected(), 1);  // Beta, the active one
-    Click(dialog->edit_button());
+    Press(dialog->edit_button());
     EXPECT_EQ(state.ProfileMode, profile_mode::kEdit);
     ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
@@ -520,7 +653,7 @@ TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
   const std::string before = ReadFile(Info() / "Two.txt");
   ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(Text(editor->description_view()), "line one\nline two");
@@ -534,7 +667,7 @@ TEST_F(ProfileDialogsTest, EditKeepsTheDefaultsWhereTheFileHasNoUsableValue) {
   WriteFile(Info() / "Short.txt", "\"{\"\r\n\"Short\"\r\n\"}\"\r\n\"{\"\r\n\r\n\"}\"\r\n");
   ProfileListDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Typed(), (SiteProfile{"Short", "http://", "", "", "", "", "http://"}));
@@ -550,7 +683,7 @@ TEST_F(ProfileDialogsTest, CancelOrTheCloseBoxAfterEditWritesNothing) {
     const auto before = Snapshot();
     ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    Click(dialog->edit_button());
+    Press(dialog->edit_button());
     ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
     editor->title_entry().set_text("Renamed");
@@ -600,7 +733,7 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     dialog->profile_list().Select(1);
-    Click(c.edit ? dialog->edit_button() : dialog->add_button());
+    Press(c.edit ? dialog->edit_button() : dialog->add_button());
     ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr);
     editor->title_entry().set_text(c.title);
@@ -608,8 +741,7 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     if (c.folder != Folder::kAsItIs) fs::rename(Info(), saved);
     if (c.folder == Folder::kAFileInstead) WriteFile(Info(), "not a folder");
 
-    Click(editor->ok_button());
-    RunFor(0.01);
+    Press(editor->ok_button());
     auto open = OpenDialogs(parent);
     ASSERT_EQ(open.size(), 3u);  // the list, the editor, the message over it
     EXPECT_EQ(open[1], editor);
@@ -663,7 +795,7 @@ TEST_F(ProfileDialogsTest, HostileProfileFilesOpenAndChooseWithoutHarm) {
     int index = 0;
     while (dialog->profile_list().Text(index) != name) ++index;
     dialog->profile_list().Select(index);
-    Click(dialog->edit_button());  // Edit...
+    Press(dialog->edit_button());  // Edit...
     ProfileEditorDialog* editor = Editor();
     ASSERT_NE(editor, nullptr) << name;
     Click(editor->cancel_button());  // Cancel
@@ -687,7 +819,7 @@ TEST_F(ProfileDialogsTest, EditAndOkKeepTheBytesOfAProfileThatIsNotUtf8) {
   ASSERT_EQ(dialog->profile_list().Text(0), "Caf\xe9");
 
   // Nothing changed: not a byte of the folder changes.
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->title_entry().get_text().raw(), "Caf\uFFFD");  // shown made valid
@@ -698,7 +830,7 @@ TEST_F(ProfileDialogsTest, EditAndOkKeepTheBytesOfAProfileThatIsNotUtf8) {
   // One field changed: it takes what was typed, the others keep their bytes,
   // and the title still names the same file.
   dialog->profile_list().Select(0);
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   editor = Editor();
   ASSERT_NE(editor, nullptr);
   editor->url_entry().set_text("http://new.example");
@@ -709,6 +841,66 @@ TEST_F(ProfileDialogsTest, EditAndOkKeepTheBytesOfAProfileThatIsNotUtf8) {
   after["Caf\xe9.txt"] = Bytes(expected);
   EXPECT_EQ(Snapshot(), after);
   EXPECT_THAT(Entries(*dialog), ElementsAre("Caf\xe9", "Other"));
+}
+
+// A keyring that finds no password and refuses every change.
+class RefusingKeyring final : public PasswordStore {
+ public:
+  void Store(const std::string&, const std::string&, Done done) override { Refuse(done); }
+  void Lookup(const std::string&, Found found) override {
+    Glib::signal_idle().connect_once([found] { found({}, std::nullopt); });
+  }
+  void Clear(const std::string&, Done done) override { Refuse(done); }
+
+ private:
+  static void Refuse(Done done) {
+    Glib::signal_idle().connect_once([done] {
+      done({KeyringAnswer::kRefused, "The keyring is read-only."});
+    });
+  }
+};
+
+TEST_F(ProfileDialogsTest, AKeyringThatRefusesIsToldAndNothingChanges) {
+  state.Passwords = std::make_shared<ProfilePasswords>(std::make_unique<RefusingKeyring>());
+  Put(Sample("Alpha"));
+  Put(Sample("Beta"));
+  const auto before = Snapshot();
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->profile_list().Select(0);
+  auto message_over = [&](Gtk::Window& owner) -> Gtk::MessageDialog* {
+    for (Gtk::Window* open : OpenDialogs(parent)) {
+      if (open->get_transient_for() == &owner) return dynamic_cast<Gtk::MessageDialog*>(open);
+    }
+    return nullptr;
+  };
+
+  // Renaming moves the password: refused, the editor stays with the input.
+  Press(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->title_entry().set_text("Gamma");
+  Press(editor->ok_button());
+  Gtk::MessageDialog* message = message_over(*editor);
+  ASSERT_NE(message, nullptr);
+  EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr("read-only"));
+  EXPECT_EQ(editor->title_entry().get_text().raw(), "Gamma");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta"));
+  message->response(Gtk::ResponseType::OK);
+  Click(editor->cancel_button());
+  RunFor(0.01);
+
+  // Deleting removes the password first: refused, nothing is deleted.
+  Press(dialog->delete_button());
+  message = message_over(*dialog);
+  ASSERT_NE(message, nullptr);
+  EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"Alpha\""));
+  EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr("Nothing"));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Alpha", "Beta"));
+  message->response(Gtk::ResponseType::OK);
+  RunFor(0.01);
 }
 
 // Runs `step` as another user than root, in a profile folder where anyone may
@@ -737,8 +929,7 @@ TEST_F(ProfileDialogsTest, AProfileWhoseFileCannotBeRemovedKeepsItsEntryAndTheUs
   dialog->profile_list().Select(1);
 
   // "Delete": the file stays, so does its entry, and a message says why.
-  AsAnotherUserInAStickyFolder([&] { Click(dialog->delete_button()); });
-  RunFor(0.01);
+  AsAnotherUserInAStickyFolder([&] { Press(dialog->delete_button()); });
   auto open = OpenDialogs(parent);
   ASSERT_EQ(open.size(), 2u);
   auto* message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
@@ -753,12 +944,11 @@ TEST_F(ProfileDialogsTest, AProfileWhoseFileCannotBeRemovedKeepsItsEntryAndTheUs
 
   // The editor saves under a new title, but the old file cannot go: both stay
   // listed, and the user is told.
-  Click(dialog->edit_button());
+  Press(dialog->edit_button());
   ProfileEditorDialog* editor = Editor();
   ASSERT_NE(editor, nullptr);
   editor->title_entry().set_text("Gamma");
-  AsAnotherUserInAStickyFolder([&] { Click(editor->ok_button()); });
-  RunFor(0.01);
+  AsAnotherUserInAStickyFolder([&] { Press(editor->ok_button()); });
   open = OpenDialogs(parent);
   ASSERT_EQ(open.size(), 2u);  // the editor closed; the message is over the list
   message = dynamic_cast<Gtk::MessageDialog*>(open[1]);

@@ -8,13 +8,29 @@
 
 #include "widgets/styles.h"
 
+#ifdef QUILLORN_TEST_KEYRING
+#include <memory>
+
+#include "support/test_keyring.h"
+#endif
+
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   testing::InitGoogleTest(&argc, argv);
+#ifdef QUILLORN_TEST_KEYRING
+  // A keyring of the test's own, on a session bus of its own: before GTK,
+  // since the process keeps the first session bus it connects to.
+  auto keyring = std::make_unique<quillorn::testing::TestKeyring>(
+      quillorn::testing::KeyringState::QUILLORN_TEST_KEYRING);
+#endif
   // A GTK critical is a fault of ours: let it fail the test run.
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));
   gtk_init();
   Gtk::init_gtkmm_internals();
   quillorn::InstallStyles();
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+#ifdef QUILLORN_TEST_KEYRING
+  keyring.reset();
+#endif
+  return status;
 }
