@@ -103,7 +103,7 @@ class CheckingPage : public quillorn::PageModel {
   std::string aff;
   std::vector<std::string> values;  // every value a field may be given
   std::string password;
-  std::vector<std::string> origins;  // document d's origin
+  std::vector<std::string> origins;    // document d's origin
   std::vector<bool> password_allowed;  // whether document d is on the password's site
 
   bool failed = false;

@@ -1,8 +1,9 @@
 // What a profile chooses for the parts of a directory's form that its seven
 // fields do not fill: the text sought among the options of category lists,
 // the same for affiliate lists, and the password for fields that ask for one.
-// The profile file keeps them as its values 8, 9 and 10, after the seven
-// fields, and only when one of them is not empty.
+// The profile file keeps the first two as its values 8 and 9, after the seven
+// fields, and only when one of them is not empty; its value 10 is the
+// password's place, always written empty.
 #pragma once
 
 #include <array>
@@ -15,17 +16,15 @@ struct FormChoices {
   std::string CategoryOption;
   // Likewise for lists whose name holds "AFF".
   std::string AffOption;
-  // Given to fields whose name holds "PASS". The user's secret: it is kept in
-  // the profile file and sent to the page, and shown or logged nowhere else.
+  // Given to fields whose name holds "PASS", on the site of the directory
+  // opened last. The user's secret: the keyring keeps it (profile_passwords.h),
+  // no profile file holds it, and it is shown or logged nowhere else.
   std::string Password;
 
   static constexpr int kCount = 3;
   // Choice k (0-based) in file order: CategoryOption, AffOption, Password.
   std::string& Choice(int k);
   const std::string& Choice(int k) const;
-  // Whether there is nothing to keep: a profile file then holds the seven
-  // fields only.
-  bool Empty() const { return CategoryOption.empty() && AffOption.empty() && Password.empty(); }
 
   bool operator==(const FormChoices&) const = default;
 };
