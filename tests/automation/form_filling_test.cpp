@@ -45,6 +45,15 @@ constexpr const char* kReadBack = R"html(
 
 using FormFillingTest = testing::FillingWindowTest;
 
+// `text` with every `password` in it shown as "<password>", so that no
+// failure message spells a password out.
+std::string Redacted(std::string text, const std::string& password) {
+  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at)) {
+    text.replace(at, password.size(), "<password>");
+  }
+  return text;
+}
+
 TEST_F(FormFillingTest, ASubmissionFormIsFilledExactly) {
   state.ActiveProfile = Shop();
   const FillReport report = OpenAndFill(R"html(<form action="/sent" method="post">
@@ -115,13 +124,15 @@ TEST_F(FormFillingTest, TheChosenProfilesChoicesSelectItsCategoryAndGiveItsPassw
 
   choose(0);
   OpenAndFill(page);
-  EXPECT_EQ(Page(kReadBack), "category=[2];subcategory=[1,2];affiliate=[0];password=\"s3cret\";");
+  EXPECT_EQ(Redacted(Page(kReadBack), "s3cret"),
+            "category=[2];subcategory=[1,2];affiliate=[0];password=\"<password>\";");
 
   // A profile without choices empties them: lists end on their last option
   // again, and the password field is cleared.
   choose(1);
   OpenAndFill(page);
-  EXPECT_EQ(Page(kReadBack), "category=[3];subcategory=[0,1,2,3];affiliate=[1];password=\"\";");
+  EXPECT_EQ(Redacted(Page(kReadBack), "s3cret"),
+            "category=[3];subcategory=[0,1,2,3];affiliate=[1];password=\"\";");
 }
 
 TEST_F(FormFillingTest, SameOriginFramesAreFilledAndOtherOriginsAreNot) {
@@ -158,6 +169,7 @@ TEST_F(FormFillingTest, ThePasswordGoesToTheDirectorysSiteOnly) {
   server.Serve("/inner", login);
   server.Serve("/login", login);  // reached as localhost: another site
   server.Redirect("/away", server.LocalhostUrl("/login"));
+  auto read_back = [&] { return Redacted(Page(kReadBack), "pw-1"); };
   // Follows the page's link to `address` and waits for the new page's fill.
   auto follow = [&](const std::string& address) {
     reports.clear();
@@ -170,26 +182,25 @@ TEST_F(FormFillingTest, ThePasswordGoesToTheDirectorysSiteOnly) {
   // a frame of another site, which the fill never enters, keeps its value.
   OpenAndFill(login + "<iframe id='same' src='/inner'></iframe><iframe id='other' src='" +
               server.LocalhostUrl("/login") + "'></iframe>");
-  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"pw-1\";");
-  EXPECT_EQ(Page("document.getElementById('same').contentDocument."
-                 "querySelector('[name=password]').value"),
-            "pw-1");
+  EXPECT_EQ(read_back(), "title=\"My Shop\";password=\"<password>\";");
+  EXPECT_TRUE(Page("document.getElementById('same').contentDocument."
+                   "querySelector('[name=password]').value") == "pw-1");
   Page(R"html(addEventListener('message', e => { window.otherValue = e.data; });
       document.getElementById('other').contentWindow.postMessage('tell', '*'); 'asked')html");
   EXPECT_TRUE(WaitUntil([&] { return Page("String(window.otherValue)") == "typed"; }, 5));
 
   // A link to another site: the page is filled but for its password field.
   follow(server.LocalhostUrl("/login"));
-  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"typed\";");
+  EXPECT_EQ(read_back(), "title=\"My Shop\";password=\"typed\";");
   // A redirect from the directory's site to another: the same.
   OpenAndFill(login);
   follow(server.Url("/away"));
   EXPECT_EQ(Page("location.href"), server.LocalhostUrl("/login"));
-  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"typed\";");
+  EXPECT_EQ(read_back(), "title=\"My Shop\";password=\"typed\";");
   // The directory's site on another port is the same site.
   OpenAndFill(login);
   follow(same_site.Url("/login"));
-  EXPECT_EQ(Page(kReadBack), "title=\"My Shop\";password=\"pw-1\";");
+  EXPECT_EQ(read_back(), "title=\"My Shop\";password=\"<password>\";");
 }
 
 TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {
