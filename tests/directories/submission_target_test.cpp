@@ -39,6 +39,30 @@ TEST_F(SubmissionTargetTest, ARecordIsForTheLabelsDirectoryWhenThePageIsOnItsSit
   }
 }
 
+TEST_F(SubmissionTargetTest, ThePasswordMayGoOnlyToTheSiteOfTheLabelsDirectory) {
+  struct Case {
+    const char* label;
+    const char* page;
+    const char* site;  // "": the password goes nowhere
+  } cases[] = {
+      {"botw", "https://www.botw.example/submit.php", "http://www.botw.example/submit.php"},
+      {"botw", "http://login.botw.example:8080/", "http://www.botw.example/submit.php"},
+      {"botw", "http://www.elsewhere.example/login", ""},
+      {"botw", "http://www.botw.example.elsewhere.example/", ""},
+      {"botw", "file:///home/user/quillornhelp.html", ""},
+      {"botw", "about:blank", ""},
+      {"nowhere", "http://www.botw.example/", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PasswordSiteFor(table, c.label, c.page), c.site) << c.label << " " << c.page;
+  }
+  // Whether a profile is chosen does not matter: the empty password of no
+  // profile clears the directory's password fields.
+  profile.ProfileChosen = false;
+  EXPECT_EQ(PasswordSiteFor(table, "dir", "https://www.example.co.uk/"),
+            "http://dir.example.co.uk/add");
+}
+
 TEST_F(SubmissionTargetTest, NothingCountsUntilAProfileIsChosen) {
   profile.ProfileChosen = false;
   EXPECT_EQ(SubmissionDirectory(table, profile, "botw"), "");
