@@ -24,8 +24,12 @@ FORM_FIELDS = {
     "email": "OwnerEmail",
     "your_name": "OwnerName",
     "reciprocal_url": "ReciprocalUrl",
+    "password": "Password",
 }
 MULTI_LINE = {"description", "keywords"}
+# The field that hides what it holds: the filler writes the profile's password
+# into it only on the site of the directory made current last.
+PASSWORD_FIELD = "password"
 # The options of the single-choice category list on every form; the report
 # gives the text of the option that ends up selected.
 CATEGORY_LIST = "category"
@@ -72,7 +76,8 @@ def _form_fields():
         if name in MULTI_LINE:
             rows.append(f'<p>{name}<br><textarea name="{name}">before</textarea></p>')
         else:
-            rows.append(f'<p>{name}<br><input type="text" name="{name}" value="before"></p>')
+            kind = "password" if name == PASSWORD_FIELD else "text"
+            rows.append(f'<p>{name}<br><input type="{kind}" name="{name}" value="before"></p>')
     options = "".join(f"<option>{html.escape(o)}</option>" for o in CATEGORY_OPTIONS)
     rows.append(f'<p>{CATEGORY_LIST}<br><select name="{CATEGORY_LIST}">{options}</select></p>')
     return "\n".join(rows)

@@ -10,7 +10,8 @@ click on the entry already current opens it again; and that "Next" scrolls
 the entry it opens into view.
 
 Needs an X display and a session bus (run it under
-`xvfb-run -a dbus-run-session --`), xdotool and python3-pyatspi.
+`xvfb-run -a dbus-run-session --`), xdotool, gnome-keyring and
+python3-pyatspi: the program runs against the road's throwaway keyring.
 """
 
 import shutil

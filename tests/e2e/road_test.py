@@ -5,15 +5,21 @@ Copies the built program folder to a temporary folder, points its "dir.txt"
 at submission forms served on 127.0.0.1, gives it one added link and two
 profiles, starts the real executable and walks the road a user takes:
 choose a profile, open directories by a click and by "Next", add a link,
-add, edit and delete profiles, and leave by "File", "Exit". Every widget is
-found by its caption in the accessibility tree.
+add, edit and delete profiles (giving two of them a password, which the
+keyring keeps and the form's password field gets), and leave by "File",
+"Exit". Every widget is found by its caption in the accessibility tree.
+
+The program runs against a throwaway GNOME Keyring that the road starts on
+its session bus before the program (throwaway_keyring.py), never the user's.
 
 Needs an X display and a session bus (run it under
-`xvfb-run -a dbus-run-session --`), xdotool and python3-pyatspi.
+`xvfb-run -a dbus-run-session --`), xdotool, gnome-keyring, secret-tool and
+python3-pyatspi.
 wayland_road_test.py walks the same road on Wayland.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -48,8 +54,11 @@ from form_site import (  # noqa: E402
     MULTI_LINE,
     FormSite,
 )
+from throwaway_keyring import KeyringFailed, ThrowawayKeyring  # noqa: E402
 
 MAIN_TITLE = "Quillorn"
+# The attribute the program gives each of its keyring items, besides "profile".
+APPLICATION_ID = "org.quillorn.Quillorn"
 BUILT_IN_LABELS = [
     "botw", "joeant", "jasminedirectory", "avivadirectory", "gimpsy",
     "skaffe", "exactseek", "ezilon", "somuch", "illumirate",
@@ -64,8 +73,9 @@ EDITOR_BOXES = [
     ("Your Email", "OwnerEmail"),
     ("Reciprocal Link URL", "ReciprocalUrl"),
 ]
-# The editor's boxes for the form choices, which the file keeps after the
-# seven fields when one of them is not empty.
+# The editor's boxes for the form choices. The password is kept in the
+# keyring; the file keeps the three after the seven fields, with the password
+# always empty, when the category or the affiliate is not empty.
 CHOICE_BOXES = [
     ("Category", "CategoryOption"),
     ("Affiliate", "AffOption"),
@@ -99,8 +109,10 @@ GAMMA = {
     "OwnerName": "Gail Gamma",
     "OwnerEmail": "gail@gamma.example",
     "ReciprocalUrl": "http://gamma.example/friends.html",
+    "Password": "gamma Pw-3141",
 }
-ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example", CategoryOption="business")
+ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example", CategoryOption="business",
+              Password="alpha2 Pw-2718")
 
 _started = time.monotonic()
 
@@ -117,22 +129,25 @@ def expect(condition, message):
 def profile_file_bytes(profile):
     """A profile file as the program writes it: for each field an opening
     line, the quoted value and a closing line, all ending in CR LF; the same
-    for the form choices when one of them is not empty."""
+    for the form choices when the category or the affiliate is not empty,
+    with an empty password (value 10) whatever the profile's is."""
     values = [profile[field] for _, field in EDITOR_BOXES]
-    choices = [profile.get(field, "") for _, field in CHOICE_BOXES]
+    choices = [profile.get("CategoryOption", ""), profile.get("AffOption", "")]
     if any(choices):
-        values += choices
+        values += choices + [""]  # value 10, the password: the keyring keeps it
     text = "".join(f'"{{"\r\n"{value}"\r\n"}}"\r\n' for value in values)
     return text.encode("utf-8")
 
 
 def page_values(profile):
-    """What a filled form shows: a text area gives its line breaks as LF, and
-    the category list ends on the last option that holds the profile's
-    category, letter case ignored (every option holds the empty one)."""
+    """What a filled form on the site of the directory made current last
+    shows: a text area gives its line breaks as LF, the password field holds
+    the profile's password (empty when it has none), and the category list
+    ends on the last option that holds the profile's category, letter case
+    ignored (every option holds the empty one)."""
     values = {}
     for name, field in FORM_FIELDS.items():
-        value = profile[field]
+        value = profile.get(field, "")
         values[name] = value.replace("\r\n", "\n") if name in MULTI_LINE else value
     sought = profile.get("CategoryOption", "").upper()
     matching = [o for o in CATEGORY_OPTIONS if sought in o.upper()]
@@ -152,6 +167,7 @@ class Road:
         self.work = Path(tempfile.mkdtemp(prefix="quillorn-road-"))
         self.folder = self.work / "program"
         self.site = FormSite()
+        self.keyring = ThrowawayKeyring()
         self.process = None
         self.app = None
         self.program_log = self.work / "program.log"
@@ -183,6 +199,13 @@ class Road:
     # -- the program --------------------------------------------------------
 
     def start(self):
+        # The keyring owns its name on the bus before the program can ask
+        # for it: otherwise the bus would start one from the system's
+        # service file.
+        try:
+            self.keyring.start()
+        except KeyringFailed as failure:
+            raise StepFailed(f"the road's keyring: {failure}") from None
         env = dict(os.environ)
         env.setdefault("GSK_RENDERER", "cairo")
         env["GDK_BACKEND"] = self.backend
@@ -203,21 +226,26 @@ class Road:
         self.main_window = self.app.wait_window(MAIN_TITLE, "frame", timeout=30)
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=5)
-        if self.process is not None:
-            # The browser's helper processes (and their sandbox) share the
-            # program's process group.
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
-        self.site.close()
+        try:
+            if self.process is not None and self.process.poll() is None:
+                self.process.terminate()
+                try:
+                    self.process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait(timeout=5)
+            if self.process is not None:
+                # The browser's helper processes (and their sandbox) share the
+                # program's process group.
+                try:
+                    os.killpg(self.process.pid, signal.SIGKILL)
+                except (ProcessLookupError, PermissionError):
+                    pass
+            self.site.close()
+        finally:
+            # Once the program is gone, so that it cannot have the bus start
+            # another keyring.
+            self.keyring.stop()
 
     def choose_menu_entry(self, menu, entry):
         choose_menu_entry(self.main_window, menu, entry)
@@ -338,6 +366,46 @@ class Road:
             actual = path.read_bytes() if path.is_file() else "no file"
             raise StepFailed(f"{failure}; {name} holds {actual!r}, expected {content!r}") from None
 
+    # -- the keyring --------------------------------------------------------
+
+    def wait_kept_password(self, name, password):
+        """Waits until the keyring, read from outside, gives `password` for
+        the profile `name`; checks that it is the program's one item for the
+        profile, under the program's label, and that no file of the program
+        folder holds the password."""
+        seen = {}
+
+        def kept():
+            seen["secret"] = self.keyring.lookup(profile=name)
+            return seen["secret"] == password.encode()
+
+        try:
+            wait_until(f'the keyring to hold the password of "{name}"', kept, 10)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; secret-tool lookup profile {name} last gave "
+                             f"{seen.get('secret')!r}") from None
+        items = [{k: item.get(k) for k in ("label", "secret")}
+                 for item in self.keyring.items(profile=name)]
+        expected = [{"label": f"Quillorn password for profile \u201c{name}\u201d",
+                     "secret": password}]
+        expect(items == expected, f'the keyring holds {items} for "{name}", expected {expected}')
+        expect(self.keyring.lookup(application=APPLICATION_ID, profile=name) == password.encode(),
+               f'the item of "{name}" lacks the attribute application={APPLICATION_ID}')
+        self.expect_no_file_holds(password)
+
+    def expect_no_file_holds(self, *passwords):
+        """Checks every file of the program folder for the passwords' bytes."""
+        holding = []
+        for root, _, names in os.walk(self.folder):
+            for name in names:
+                path = Path(root, name)
+                if not path.is_file():
+                    continue
+                content = path.read_bytes()
+                holding += [f"{path.relative_to(self.folder)} holds {password!r}"
+                            for password in passwords if password.encode() in content]
+        expect(not holding, "; ".join(holding))
+
     # -- the road -------------------------------------------------------------
 
     def walk(self):
@@ -396,7 +464,8 @@ class Road:
             self.open_directory(self.new_link)
             self.wait_filled_page("typed-link", BETA, since)
 
-        with step('"Add..." writes a new profile file'):
+        with step('"Add..." writes a new profile file without the password it was given, '
+                  'which the keyring keeps'):
             dialog, profiles = self.open_profile_list()
             self.wait_profile_entries(profiles, ["Alpha", "Beta"], "the profiles Alpha and Beta")
             expect(selected_entry(profiles) == 1, "the active profile Beta is not preselected")
@@ -411,13 +480,15 @@ class Road:
                 set_text(boxes[field], value.replace("\r\n", "\n"))
             press(self.button(editor, "OK"))
             self.app.wait_closed(editor)
+            # Only a password and no category or affiliate: the seven fields.
             self.wait_file("Gamma.txt", profile_file_bytes(GAMMA), "Info/Gamma.txt to be written")
+            self.wait_kept_password("Gamma", GAMMA["Password"])
             self.wait_profile_entries(profiles, ["Alpha", "Beta", "Gamma"], "Gamma in the list")
             expect(self.info_files() == ["Alpha.txt", "Beta.txt", "Gamma.txt"],
                    f"Info holds {self.info_files()}")
 
         with step('"Edit..." renames Alpha to Alpha2, changes its e-mail address and gives it '
-                  'the category "business"'):
+                  'the category "business" and a password, which the keyring keeps'):
             self.select_profile(profiles, "Alpha")
             press(self.button(dialog, "Edit..."))
             editor = self.app.wait_window("Information")
@@ -429,24 +500,31 @@ class Road:
             set_text(boxes["Title"], ALPHA2["Title"])
             set_text(boxes["OwnerEmail"], ALPHA2["OwnerEmail"])
             set_text(boxes["CategoryOption"], ALPHA2["CategoryOption"])
+            set_text(boxes["Password"], ALPHA2["Password"])
             press(self.button(editor, "OK"))
             self.app.wait_closed(editor)
             self.wait_file("Alpha2.txt", profile_file_bytes(ALPHA2),
                            "Info/Alpha2.txt to be written")
+            self.wait_kept_password("Alpha2", ALPHA2["Password"])
             expect(self.info_files() == ["Alpha2.txt", "Beta.txt", "Gamma.txt"],
                    f"Info holds {self.info_files()} after the edit")
             self.wait_profile_entries(profiles, ["Alpha2", "Beta", "Gamma"],
                                       "Alpha2 in place of Alpha")
 
-        with step('"Delete" removes the profile Gamma and its file'):
+        with step('"Delete" removes the profile Gamma, its file and its password'):
             self.select_profile(profiles, "Gamma")
             press(self.button(dialog, "Delete"))
             self.wait_profile_entries(profiles, ["Alpha2", "Beta"], "Gamma gone from the list")
+            # The entry goes only after the file, and the file only after the
+            # keyring has let the password go.
             expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
                    f"Info holds {self.info_files()} after the deletion")
+            left = self.keyring.items(profile="Gamma")
+            expect(not left, f"the keyring still holds Gamma's password: {left}")
 
         with step('"Alpha2" chosen with "OK"; choosing "gimpsy" fills its form from it, '
-                  'its category list with "Business Services"'):
+                  'its category list with "Business Services" and its password field with '
+                  'the password from the keyring'):
             self.select_profile(profiles, "Alpha2")
             press(self.button(dialog, "OK"))
             self.app.wait_closed(dialog)
@@ -461,6 +539,9 @@ class Road:
                 today = time.strftime("%Y-%m-%d")
                 line = f"{today}\tAlpha2\t{self.site.address('gimpsy')}\r\n".encode()
                 self.wait_file_bytes("submitted.txt", line, "the submission to be recorded")
+                # The program hears of the submission before the form leaves
+                # the page: the record is no sign that the site has it yet.
+                wait_until("the form to reach the site", lambda: self.site.sent, PAGE_LOAD_TIMEOUT)
                 expect(self.site.sent == ["gimpsy"], f"forms sent: {self.site.sent}")
                 row = self.directory_row("gimpsy")
                 wait_until('the entry "gimpsy" to say it was submitted',
@@ -476,6 +557,7 @@ class Road:
             expect(status == 0, f"the program ended with exit status {status}")
             expect(self.info_files() == ["Alpha2.txt", "Beta.txt"],
                    f"Info holds {self.info_files()} after Exit")
+            self.expect_no_file_holds(GAMMA["Password"], ALPHA2["Password"])
             expect(not self.site.unexpected,
                    f"unexpected requests reached the site: {self.site.unexpected}")
             output = self.program_log.read_text(errors="replace")
@@ -490,6 +572,9 @@ class Road:
         if self.program_log.exists():
             tail = self.program_log.read_bytes()[-4000:].decode("utf-8", "replace")
             log("program output (last lines):\n" + tail)
+        keyring_log = self.keyring.log_tail()
+        if keyring_log:
+            log("the road's keyring" + keyring_log)
 
 
 class Steps:
@@ -559,12 +644,29 @@ def walk_road(road_class, description):
     return 1 if failed else 0
 
 
+def hold_x_display():
+    """Opens a connection to the X display, kept until the road ends; false
+    when the display cannot be opened. Xvfb resets itself each time its last
+    client leaves, and a client that connects meanwhile is turned away: were
+    the display check in main() the only client, the program, started a
+    moment after it leaves, could find no display."""
+    try:
+        xlib = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return False
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    return bool(xlib.XOpenDisplay(None))
+
+
 def main():
     for tool in ("xdotool",):
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
             return 1
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode != 0:
+    if (not hold_x_display()
+            or subprocess.run(["xdotool", "getdisplaygeometry"],
+                              capture_output=True).returncode != 0):
         print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used; "
               "run under xvfb-run -a dbus-run-session --")
         return 1

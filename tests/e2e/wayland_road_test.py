@@ -18,7 +18,8 @@ Everything else (buttons, text boxes, the profile list) goes through the
 accessibility tree on both.
 
 Needs a Wayland compositor and a session bus of its own: run it under
-`wayland_session.py --`, which starts a headless weston.
+`wayland_session.py --`, which starts a headless weston. The road's throwaway
+keyring runs on that bus, as on X11 it runs on the bus of dbus-run-session.
 """
 
 import os
