@@ -127,6 +127,14 @@ TEST(FinishFill, CountsUpToTheFailedWrite) {
   const FillReport first = FinishFill(plan, R"({"applied":0,"error":"x"})");
   EXPECT_EQ(first.values_written + first.options_selected, 0u);
   EXPECT_EQ(first.elements_visited, 3u);
+
+  // A failure after the last write: every write counts, and the fill still
+  // ended early.
+  const FillReport after_last = FinishFill(plan, R"({"applied":6,"error":"late"})");
+  EXPECT_TRUE(after_last.ended_early);
+  EXPECT_EQ(after_last.failure, "late");
+  EXPECT_EQ(after_last.values_written, plan.report.values_written);
+  EXPECT_EQ(after_last.options_selected, plan.report.options_selected);
 }
 
 TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
@@ -138,6 +146,14 @@ TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
     EXPECT_EQ(report.values_written + report.options_selected, 0u) << text;
     EXPECT_THAT(report.failure, HasSubstr("unreadable apply result")) << text;
   }
+}
+
+TEST(FinishFill, AnUnreadableResultOfAFillWithNoWritesEndsEarly) {
+  const FillPlan plan = PlanFill(R"({"documents":[{"count":1,"elements":[]}]})", TaggedValues());
+  ASSERT_THAT(plan.writes, IsEmpty());
+  const FillReport report = FinishFill(plan, "not json");
+  EXPECT_TRUE(report.ended_early);
+  EXPECT_THAT(report.failure, HasSubstr("unreadable apply result"));
 }
 
 TEST(FinishFill, KeepsTheWalksOwnEarlyEnd) {
