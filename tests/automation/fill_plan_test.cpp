@@ -21,7 +21,7 @@ using testing::TaggedValues;
 constexpr const char* kGathered = R"({"documents":[
   {"count":10,"elements":[
     [2,"INPUT","title"],
-    [5,"SELECT","category",["","Arts","Business"]],
+    [5,"SELECT","category",["","Arts","Business"],true],
     [6,"SELECT","url"],
     [7,"textarea","description"]]},
   {"count":3,"elements":[[1,"INPUT","contact_email"]]}]})";
@@ -33,6 +33,24 @@ TEST(PlanFill, WalksTheSnapshotAndListsTheWritesInOrder) {
   ASSERT_EQ(plan.writes.size(), 6u);
   EXPECT_EQ(plan.writes[3].elements_visited, 8u);
   EXPECT_EQ(plan.writes[5].elements_visited, 12u);
+}
+
+TEST(PlanFill, ASingleChoiceListHasOnlyItsLastMatchSelected) {
+  for (const char* list : {R"([0,"SELECT","category",["a","b","","c"]])",
+                           R"([0,"SELECT","category",["a","b","","c"],false])"}) {
+    const FillPlan plan = PlanFill(
+        std::string(R"({"documents":[{"count":1,"elements":[)") + list + "]}]}", TaggedValues());
+    EXPECT_EQ(plan.writes_json, "[[0,0,3]]") << list;
+    EXPECT_EQ(plan.report, testing::Report(1, 1, 0, 1)) << list;
+  }
+  for (const char* malformed :
+       {R"([0,"SELECT","category",["a"],"yes"])", R"([0,"SELECT","category",["a"],true,1])"}) {
+    const FillPlan plan =
+        PlanFill(std::string(R"({"documents":[{"count":1,"elements":[)") + malformed + "]}]}",
+                 TaggedValues());
+    EXPECT_TRUE(plan.report.ended_early) << malformed;
+    EXPECT_THAT(plan.writes, IsEmpty()) << malformed;
+  }
 }
 
 TEST(PlanFill, AFieldsKindComesWithItAndDecidesWhetherItTakesText) {
