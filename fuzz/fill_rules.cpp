@@ -12,7 +12,8 @@
 //  - a value goes only into a field that takes text (kinds of input from a
 //    small set, some read-only) and is one of the values to write; an option
 //    is selected only in a list, within its options, and its text holds the
-//    keyword of a list rule that the list's name holds;
+//    keyword of a list rule that the list's name holds; a single-choice list
+//    (its kind taken from the input) has at most one selection per rule;
 //  - the password, and any value at all in a field whose name asks for one,
 //    goes only into a document on the password's site (each document's
 //    origin is taken from the input: the directory's site, another one, or
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +74,8 @@ enum class Operation {
   kWriteValue,
   kOptionCount,
   kOptionText,
-  kSelect
+  kSelect,
+  kMultipleChoice
 };
 
 struct Element {
@@ -80,6 +83,7 @@ struct Element {
   std::string name;
   quillorn::FieldTraits traits;
   std::vector<std::string> options;
+  bool multiple = false;
   Operation fails = Operation::kNone;
   size_t fails_from_option = 0;
 };
@@ -169,6 +173,10 @@ class CheckingPage : public quillorn::PageModel {
     ++values_written;
   }
 
+  bool MultipleChoice(size_t d, size_t e) override {
+    return At(d, e, Operation::kMultipleChoice).multiple;
+  }
+
   size_t OptionCount(size_t d, size_t e) override {
     return At(d, e, Operation::kOptionCount).options.size();
   }
@@ -190,6 +198,12 @@ class CheckingPage : public quillorn::PageModel {
               (quillorn::AffListRuleHolds(name) && quillorn::Contains(text, aff)),
           "an option was selected that no list rule asks for");
     ++options_selected;
+    if (!list.multiple) {
+      const size_t made = ++single_choice_selections_[{d, e}];
+      const size_t rules = (quillorn::CategoryListRuleHolds(name) ? 1 : 0) +
+                           (quillorn::AffListRuleHolds(name) ? 1 : 0);
+      Check(made <= rules, "a single-choice list had more than one selection for a rule");
+    }
   }
 
  private:
@@ -209,6 +223,7 @@ class CheckingPage : public quillorn::PageModel {
     return element;
   }
 
+  std::map<std::pair<size_t, size_t>, size_t> single_choice_selections_;
   size_t document_ = 0;
   bool reached_ = false;
   size_t element_ = 0;
@@ -251,13 +266,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t kind = in.Next();
       element.tag = kTags[kind % std::size(kTags)];
       const uint8_t fails = in.Next();
-      element.fails = fails % 16 < 8 ? static_cast<Operation>(fails % 16) : Operation::kNone;
+      element.fails = fails % 16 < 9 ? static_cast<Operation>(fails % 16) : Operation::kNone;
       element.fails_from_option = fails >> 4;
       element.name = kWords[in.Next() % std::size(kWords)];
       element.name += in.Text(12);
       const uint8_t traits = in.Next();
       element.traits = {kTypes[(traits & 0x7f) % std::size(kTypes)], (traits & 0x80) != 0};
       if (quillorn::KindOfTag(quillorn::UpperCase(element.tag)) == quillorn::ElementKind::kList) {
+        element.multiple = (in.Next() & 1) != 0;
         element.options.resize(in.Next() % 8);
         for (std::string& text : element.options) text = in.Text(8);
       }

@@ -1,7 +1,8 @@
 // Filling a loaded page: the time from the page's load finishing to the
 // extension's report, next to one script in the page that applies the same
 // rules to the same page. Pages of 1,000, 32,768 and 100,000 elements, each
-// with a few hundred fields and lists. Medians of several runs; both figures
+// with a few hundred fields and lists; then a single-choice list of 10,000
+// and 30,000 options that the category rule selects in whole. Medians of several runs; both figures
 // are taken in this process and include the trip to the web process.
 //
 //   fill_bench [runs]
@@ -138,6 +139,23 @@ int main(int argc, char** argv) {
     }
     const double e = Median(extension), p = Median(in_page);
     std::printf("%10d %12.1f %12.1f %8.2f\n", total, e, p, e / p);
+  }
+
+  // A single-choice category list whose every option the empty category
+  // choice matches: the list keeps its last option selected.
+  std::printf("\none single-choice category list, every option matching, median of %d runs (ms)\n",
+              runs);
+  std::printf("%10s %12s\n", "options", "extension");
+  for (int options : {10000, 30000}) {
+    std::string page = "<!DOCTYPE html><html><body><form><select name=\"category\">";
+    for (int o = 0; o < options; ++o) page += "<option>Option " + std::to_string(o) + "</option>";
+    page += "</select></form></body></html>";
+    std::vector<double> extension;
+    for (int r = 0; r < runs; ++r) {
+      bench.shown.LoadHtml(page);
+      extension.push_back(bench.ExtensionFill());
+    }
+    std::printf("%10d %12.1f\n", options, Median(extension));
   }
   return 0;
 }

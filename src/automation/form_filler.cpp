@@ -1,5 +1,6 @@
 #include "automation/form_filler.h"
 
+#include <optional>
 #include <string>
 
 #include "automation/fill_rules.h"
@@ -24,14 +25,26 @@ struct Position {
   }
 };
 
+// Selects the options of the list whose text holds `upper_keyword`. In a
+// single-choice list each selection drops the one before, so only the last of
+// them is made: the list ends as if each had been, and a list of thousands of
+// options costs one selection, not thousands of the engine's deselections.
 void SelectMatchingOptions(PageModel& page, std::size_t document, std::size_t element,
-                           const std::string& upper_keyword, FillReport& report) {
+                           bool multiple, const std::string& upper_keyword, FillReport& report) {
   const std::size_t count = page.OptionCount(document, element);
+  std::optional<std::size_t> last;
   for (std::size_t option = 0; option < count; ++option) {
-    if (Contains(UpperCase(page.OptionText(document, element, option)), upper_keyword)) {
-      page.SelectOption(document, element, option);
-      ++report.options_selected;
+    if (!Contains(UpperCase(page.OptionText(document, element, option)), upper_keyword)) continue;
+    if (!multiple) {
+      last = option;
+      continue;
     }
+    page.SelectOption(document, element, option);
+    ++report.options_selected;
+  }
+  if (last) {
+    page.SelectOption(document, element, *last);
+    ++report.options_selected;
   }
 }
 
@@ -63,8 +76,12 @@ FillReport FillFormFields(PageModel& page, const FillValues& values) {
         if (kind == ElementKind::kOther) continue;
         const std::string name = UpperCase(page.Name(d, e));
         if (kind == ElementKind::kList) {
-          if (CategoryListRuleHolds(name)) SelectMatchingOptions(page, d, e, category, report);
-          if (AffListRuleHolds(name)) SelectMatchingOptions(page, d, e, aff, report);
+          const bool category_rule = CategoryListRuleHolds(name);
+          const bool aff_rule = AffListRuleHolds(name);
+          if (!category_rule && !aff_rule) continue;
+          const bool multiple = page.MultipleChoice(d, e);
+          if (category_rule) SelectMatchingOptions(page, d, e, multiple, category, report);
+          if (aff_rule) SelectMatchingOptions(page, d, e, multiple, aff, report);
           continue;
         }
         if (!FieldTakesText(page.Traits(d, e), name)) continue;

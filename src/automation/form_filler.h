@@ -15,7 +15,9 @@ namespace quillorn {
 // document order, and applies the rules to fields and lists. The password
 // rule writes only in documents whose origin is on the site of
 // values.PasswordSite; in every other document a field whose name contains
-// "PASS" is left as the page has it, whatever other rule holds for it. The first page
+// "PASS" is left as the page has it, whatever other rule holds for it. In a
+// single-choice list only the last option that a list rule selects is
+// selected (the one the list would keep). The first page
 // operation that fails ends the walk at once: what was written stays, later
 // elements are not visited, and the report says where and why.
 FillReport FillFormFields(PageModel& page, const FillValues& values);

@@ -47,6 +47,8 @@ class PageModel {
   // Sets a field's current value.
   virtual void WriteValue(std::size_t document, std::size_t element, const std::string& value) = 0;
 
+  // Whether a list lets the user choose several options.
+  virtual bool MultipleChoice(std::size_t document, std::size_t element) = 0;
   // A list's options: its options collection, so an option group is not one.
   virtual std::size_t OptionCount(std::size_t document, std::size_t element) = 0;
   virtual std::string OptionText(std::size_t document, std::size_t element, std::size_t option) = 0;

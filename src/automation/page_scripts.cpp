@@ -100,7 +100,7 @@ constexpr std::string_view kGatherBody = R"js(
           if (/cat|aff/i.test(name)) {
             var options = element.options, n = options.length, texts = new Array(n);
             for (var j = 0; j < n; j++) texts[j] = wellFormed(options[j].text);
-            item.push(texts);
+            item.push(texts, element.multiple === true);
           }
           elements.push(item);
           byIndex.set(i, element);

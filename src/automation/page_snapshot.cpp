@@ -65,11 +65,13 @@ std::string PageSnapshot::Read(std::string_view gathered_json) {
     d.visited_before = visited;
     visited += d.count;
     for (json& item : *elements) {
-      const bool with_options = item.is_array() && item.size() == 4;
-      const bool with_traits = item.is_array() && item.size() == 5;
+      const bool with_options = item.is_array() && item.size() >= 4 && item[3].is_array();
+      const bool with_traits = item.is_array() && item.size() == 5 && !with_options;
       if (!item.is_array() || item.size() < 3 || item.size() > 5 || !item[0].is_number_unsigned() ||
           !item[1].is_string() || !item[2].is_string() ||
-          (with_options && !IsStringArray(item[3])) ||
+          (item.size() >= 4 && !with_options && !with_traits) ||
+          (with_options &&
+           (!IsStringArray(item[3]) || (item.size() == 5 && !item[4].is_boolean()))) ||
           (with_traits && (!item[3].is_string() || !item[4].is_boolean()))) {
         return "a malformed element";
       }
@@ -88,6 +90,7 @@ std::string PageSnapshot::Read(std::string_view gathered_json) {
         e.traits.read_only = item[4].get<bool>();
       }
       if (with_options) {
+        e.multiple = item.size() == 5 && item[4].get<bool>();
         e.options.emplace();
         e.options->reserve(item[3].size());
         for (json& text : item[3]) e.options->push_back(std::move(text.get_ref<std::string&>()));
@@ -157,6 +160,10 @@ const std::vector<std::string>& PageSnapshot::Options(std::size_t document, std:
                          " were not gathered");
   }
   return *e.options;
+}
+
+bool PageSnapshot::MultipleChoice(std::size_t document, std::size_t element) {
+  return Gathered(document, element).multiple;
 }
 
 std::size_t PageSnapshot::OptionCount(std::size_t document, std::size_t element) {

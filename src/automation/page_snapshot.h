@@ -18,6 +18,8 @@
 //   [index, "tagName", "name"]                      a list, or a field of no
 //                                                   type that is not read-only
 //   [index, "tagName", "name", ["text", ...]]       a list with its options
+//   [index, "tagName", "name", ["text", ...], multiple]   the same, and whether
+//                                                   it is a multiple-choice list
 // The gather script sends the option texts of the lists whose name can match
 // a list rule, and no others. An "error" means that reading element `count`
 // of the last document failed with that text; the walk ends there.
@@ -59,6 +61,7 @@ class PageSnapshot final : public PageModel {
   std::string Name(std::size_t document, std::size_t element) override;
   FieldTraits Traits(std::size_t document, std::size_t element) override;
   void WriteValue(std::size_t document, std::size_t element, const std::string& value) override;
+  bool MultipleChoice(std::size_t document, std::size_t element) override;
   std::size_t OptionCount(std::size_t document, std::size_t element) override;
   std::string OptionText(std::size_t document, std::size_t element, std::size_t option) override;
   void SelectOption(std::size_t document, std::size_t element, std::size_t option) override;
@@ -74,6 +77,7 @@ class PageSnapshot final : public PageModel {
     std::string name;
     FieldTraits traits;
     std::optional<std::vector<std::string>> options;  // empty: not gathered
+    bool multiple = false;
   };
   struct Document {
     std::size_t count = 0;

@@ -22,7 +22,7 @@ struct FakeElement {
   std::string value;
   std::vector<FakeOption> options;
   bool multiple = false;
-  // The page operation ("TagName", "Name", "Traits", "WriteValue",
+  // The page operation ("TagName", "Name", "Traits", "WriteValue", "MultipleChoice",
   // "OptionCount", "OptionText", "SelectOption") that fails on this element; the option
   // operations fail from option `fails_from_option` on.
   std::string fails;
@@ -91,6 +91,9 @@ class FakePage : public PageModel {
   void WriteValue(std::size_t d, std::size_t e, const std::string& value) override {
     At(d, e, "WriteValue").value = value;
     log.push_back(std::to_string(d) + ":" + std::to_string(e) + "=" + value);
+  }
+  bool MultipleChoice(std::size_t d, std::size_t e) override {
+    return At(d, e, "MultipleChoice").multiple;
   }
   std::size_t OptionCount(std::size_t d, std::size_t e) override {
     return At(d, e, "OptionCount").options.size();

@@ -21,7 +21,7 @@ using testing::TaggedValues;
 constexpr const char* kGathered = R"({"documents":[
   {"count":10,"elements":[
     [2,"INPUT","title"],
-    [5,"SELECT","category",["","Arts","Business"]],
+    [5,"SELECT","category",["","Arts","Business"],true],
     [6,"SELECT","url"],
     [7,"textarea","description"]]},
   {"count":3,"elements":[[1,"INPUT","contact_email"]]}]})";
@@ -33,6 +33,24 @@ TEST(PlanFill, WalksTheSnapshotAndListsTheWritesInOrder) {
   ASSERT_EQ(plan.writes.size(), 6u);
   EXPECT_EQ(plan.writes[3].elements_visited, 8u);
   EXPECT_EQ(plan.writes[5].elements_visited, 12u);
+}
+
+TEST(PlanFill, ASingleChoiceListHasOnlyItsLastMatchSelected) {
+  for (const char* list : {R"([0,"SELECT","category",["a","b","","c"]])",
+                           R"([0,"SELECT","category",["a","b","","c"],false])"}) {
+    const FillPlan plan = PlanFill(
+        std::string(R"({"documents":[{"count":1,"elements":[)") + list + "]}]}", TaggedValues());
+    EXPECT_EQ(plan.writes_json, "[[0,0,3]]") << list;
+    EXPECT_EQ(plan.report, testing::Report(1, 1, 0, 1)) << list;
+  }
+  for (const char* malformed :
+       {R"([0,"SELECT","category",["a"],"yes"])", R"([0,"SELECT","category",["a"],true,1])"}) {
+    const FillPlan plan =
+        PlanFill(std::string(R"({"documents":[{"count":1,"elements":[)") + malformed + "]}]}",
+                 TaggedValues());
+    EXPECT_TRUE(plan.report.ended_early) << malformed;
+    EXPECT_THAT(plan.writes, IsEmpty()) << malformed;
+  }
 }
 
 TEST(PlanFill, AFieldsKindComesWithItAndDecidesWhetherItTakesText) {
@@ -127,6 +145,14 @@ TEST(FinishFill, CountsUpToTheFailedWrite) {
   const FillReport first = FinishFill(plan, R"({"applied":0,"error":"x"})");
   EXPECT_EQ(first.values_written + first.options_selected, 0u);
   EXPECT_EQ(first.elements_visited, 3u);
+
+  // A failure after the last write: every write counts, and the fill still
+  // ended early.
+  const FillReport after_last = FinishFill(plan, R"({"applied":6,"error":"late"})");
+  EXPECT_TRUE(after_last.ended_early);
+  EXPECT_EQ(after_last.failure, "late");
+  EXPECT_EQ(after_last.values_written, plan.report.values_written);
+  EXPECT_EQ(after_last.options_selected, plan.report.options_selected);
 }
 
 TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
@@ -138,6 +164,14 @@ TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
     EXPECT_EQ(report.values_written + report.options_selected, 0u) << text;
     EXPECT_THAT(report.failure, HasSubstr("unreadable apply result")) << text;
   }
+}
+
+TEST(FinishFill, AnUnreadableResultOfAFillWithNoWritesEndsEarly) {
+  const FillPlan plan = PlanFill(R"({"documents":[{"count":1,"elements":[]}]})", TaggedValues());
+  ASSERT_THAT(plan.writes, IsEmpty());
+  const FillReport report = FinishFill(plan, "not json");
+  EXPECT_TRUE(report.ended_early);
+  EXPECT_THAT(report.failure, HasSubstr("unreadable apply result"));
 }
 
 TEST(FinishFill, KeepsTheWalksOwnEarlyEnd) {

@@ -178,14 +178,40 @@ TEST(FillFormFields, EmptyOptionKeywordSelectsEveryNonEmptyOption) {
   for (const bool multiple : {false, true}) {
     FakePage page({List("category", {"", "Arts", "", "Business", ""}, multiple)});
     const FillReport report = FillFormFields(page, TaggedValues());
-    EXPECT_THAT(page.log, ElementsAre("0:0#1", "0:0#3")) << multiple;
-    EXPECT_EQ(report.options_selected, 2u);
-    // A single-choice list keeps the last one selected; a multiple-choice list all.
+    // A single-choice list keeps the last one selected, and only that one is:
+    // selecting each in turn costs a deselection of all the others each time.
+    // A multiple-choice list keeps them all.
     if (multiple) {
+      EXPECT_THAT(page.log, ElementsAre("0:0#1", "0:0#3"));
       EXPECT_THAT(page.Selected(0, 0), ElementsAre(1, 3));
+      EXPECT_EQ(report.options_selected, 2u);
     } else {
+      EXPECT_THAT(page.log, ElementsAre("0:0#3"));
       EXPECT_THAT(page.Selected(0, 0), ElementsAre(3));
+      EXPECT_EQ(report.options_selected, 1u);
     }
+  }
+}
+
+TEST(FillFormFields, ASingleChoiceListEndsAsIfEveryMatchHadBeenSelected) {
+  FillValues values = TaggedValues();
+  values.CategoryOption = "x";
+  values.AffOption = "y";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> log;
+    std::vector<std::size_t> selected;
+  } cases[] = {
+      {{"x1", "y1", "xy", "z"}, {"0:0#2", "0:0#2"}, {2}},  // L1's last, then L2's last
+      {{"y1", "x1", "x2", "z"}, {"0:0#2", "0:0#0"}, {0}},  // L2 comes after L1
+      {{"x1", "x2", "z"}, {"0:0#1"}, {1}},                 // no option for L2
+      {{"z", "w"}, {}, {}},                                // nothing matches: as the page had it
+  };
+  for (const Case& c : cases) {
+    FakePage page({List("cat_aff", c.options)});
+    FillFormFields(page, values);
+    EXPECT_EQ(page.log, c.log) << c.options[0];
+    EXPECT_EQ(page.Selected(0, 0), c.selected) << c.options[0];
   }
 }
 
@@ -352,7 +378,7 @@ TEST(FillFormFields, LargePageIsFilledToItsEnd) {
   elements.back() = List("category", texts);
   FakePage page(std::move(elements));
   const FillReport report = FillFormFields(page, TaggedValues());
-  EXPECT_EQ(report, testing::Report(1, kElements, 5, 3));
+  EXPECT_EQ(report, testing::Report(1, kElements, 5, 1));  // one selection: the list's last
   EXPECT_EQ(page.documents[0][39998].value, "T");
   EXPECT_THAT(page.Selected(0, kElements - 1), ElementsAre(kElements - 1));
 }

@@ -54,6 +54,24 @@ TEST(ReadLines, MissingFileOrFolderGivesNothing) {
   EXPECT_FALSE(ReadLines(folder.path()));
 }
 
+TEST(LineReader, TellsAReadFailureFromTheEndOfTheFile) {
+  LineReader reader;
+  std::string line;
+  // A regular file whose first bytes cannot be read: the process's own memory
+  // at address 0.
+  ASSERT_TRUE(reader.Open("/proc/self/mem"));
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_TRUE(reader.Failed());
+
+  TempFolder folder;
+  WriteFile(folder / "one.txt", "only line");
+  LineReader whole;
+  ASSERT_TRUE(whole.Open(folder / "one.txt"));
+  EXPECT_TRUE(whole.Next(line));
+  EXPECT_FALSE(whole.Next(line));
+  EXPECT_FALSE(whole.Failed());
+}
+
 TEST(AppendToFile, CreatesAndAppends) {
   TempFolder folder;
   ASSERT_TRUE(AppendToFile(folder / "a.txt", "one\r\n"));

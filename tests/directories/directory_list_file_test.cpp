@@ -111,6 +111,15 @@ TEST(EncodeDirectoryList, RefusesWhatTheFileCannotHold) {
   const char splits = static_cast<char>(255 - ListDepth + '\n');
   EXPECT_FALSE(EncodeDirectoryList({std::string("http://a") + splits}, &error));
   EXPECT_NE(error.find("CR or LF"), std::string::npos);
+  // Byte 255 cannot be written, whether an address holds it or would encode
+  // to it.
+  const char to_255 = static_cast<char>(255 - ListDepth);
+  for (const std::string& address :
+       {std::string("http://a\xff"), std::string("http://a") + to_255}) {
+    error.clear();
+    EXPECT_FALSE(EncodeDirectoryList({address}, &error)) << address;
+    EXPECT_NE(error.find("255"), std::string::npos) << error;
+  }
 }
 
 TEST(ShippedDirectoryList, EveryBuiltInLabelNamesItsOwnDirectory) {
