@@ -81,8 +81,9 @@ TEST_F(AddLinksTest, OkAppendsTheTextAndOneLineEnd) {
       {"http://www.mine.example/add\n", "", "http://www.mine.example/add\r\n\r\n"},
       {"", "", "\r\n"},
       {"http://a.example\nhttp://b.example", "", "http://a.example\r\nhttp://b.example\r\n"},
-      // A last line without a line end gets the first new line joined to it.
-      {"http://b.example", "http://a.example", "http://a.examplehttp://b.example\r\n"},
+      // A last line without a line end (the file edited by hand) is ended
+      // first: the typed lines do not join it.
+      {"http://b.example", "http://a.example", "http://a.example\r\nhttp://b.example\r\n"},
   };
   Start("");
   for (const Case& c : cases) {
@@ -90,6 +91,11 @@ TEST_F(AddLinksTest, OkAppendsTheTextAndOneLineEnd) {
     AddViaOk(c.typed);
     EXPECT_EQ(ReadFile(File()), c.after) << (c.typed ? c.typed : "<as opened>");
   }
+  // The rebuilt list holds the hand-written line and the typed one apart.
+  DirectoryListBox& list = window->directory_list();
+  ASSERT_EQ(list.Count(), 12);
+  EXPECT_EQ(list.Text(10), "http://a.example");
+  EXPECT_EQ(list.Text(11), "http://b.example");
 }
 
 TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime) {
