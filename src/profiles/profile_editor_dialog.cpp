@@ -1,10 +1,12 @@
 #include "profiles/profile_editor_dialog.h"
 
 #include <optional>
+#include <vector>
 
 #include "base/display_text.h"
 #include "base/line_breaks.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_format.h"
 #include "profiles/profile_mode.h"
 #include "profiles/profile_name.h"
 #include "profiles/profile_store.h"
@@ -175,8 +177,10 @@ void ProfileEditorDialog::OnOk() {
   if (busy_) return;
   const SiteProfile profile = Typed();
   const FormChoices choices = TypedChoices();
-  // A title that cannot name a file is refused before the keyring is touched.
+  // A title that cannot name a file, or a value the file cannot carry, is
+  // refused before the keyring is touched.
   if (auto problem = ProfileNameProblem(profile.Title)) return ShowSaveError(profile, *problem);
+  if (auto problem = BraceProblem(profile, choices)) return ShowSaveError(profile, *problem);
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
   const bool renamed = replacing && list_.Text(edited) != profile.Title;
@@ -251,6 +255,22 @@ void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoi
 }
 
 void ProfileEditorDialog::OnCancel() { close(); }
+
+std::optional<std::string> ProfileEditorDialog::BraceProblem(const SiteProfile& profile,
+                                                             const FormChoices& choices) const {
+  const std::vector<int> braced = ValuesWithBraces(profile, choices);
+  if (braced.empty()) return std::nullopt;
+  const Gtk::Label* labels[] = {&title_label_,          &url_label_,        &description_label_,
+                                &keywords_label_,       &owner_name_label_, &owner_email_label_,
+                                &reciprocal_url_label_, &category_label_,   &affiliate_label_};
+  std::string boxes;
+  for (size_t i = 0; i < braced.size(); ++i) {
+    if (i > 0) boxes += i + 1 == braced.size() ? " and " : ", ";
+    boxes += "\"" + std::string(labels[braced[i]]->get_text()) + "\"";
+  }
+  return (braced.size() == 1 ? "The box " + boxes + " holds" : "The boxes " + boxes + " hold") +
+         " a brace (\"{\" or \"}\"), which a profile file cannot keep.";
+}
 
 void ProfileEditorDialog::ShowSaveError(const SiteProfile& profile, const std::string& reason) {
   ShowError(*this, DisplayText("The profile \"" + profile.Title + "\" could not be saved."),
