@@ -100,8 +100,9 @@ class ProfileEditorDialog : public Gtk::Window {
   // Shows why `profile` could not be saved, over this dialog.
   void ShowSaveError(const SiteProfile& profile, const std::string& reason);
   // OK once the keyring has answered `kept` (nothing when it was not asked):
-  // writes the file and updates the list.
-  void SaveProfile(const SiteProfile& profile, const FormChoices& choices,
+  // writes the file and updates the list when `writes`, which is false only
+  // for an edit that changed nothing.
+  void SaveProfile(const SiteProfile& profile, const FormChoices& choices, bool writes,
                    const std::optional<KeyringResult>& kept);
   void SetBusy(bool busy);
 

@@ -647,6 +647,82 @@ TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
   }
 }
 
+TEST_F(ProfileDialogsTest, AnEditWithoutAChangeKeepsTheEntryOfAFileNamedApartFromItsTitle) {
+  // A copy made by hand: the file "Kiosk copy.txt" holds the title "Kiosk".
+  WriteFile(Info() / "Kiosk copy.txt", Bytes(Sample("Kiosk")));
+  bool kept = false;
+  state.Passwords->Keep("Kiosk copy", "copy-pw", [&](const KeyringResult&) { kept = true; });
+  ASSERT_TRUE(WaitUntil([&] { return kept; }, 10));
+  const auto before = Snapshot();
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_THAT(Entries(*dialog), ElementsAre("Kiosk copy"));
+  Press(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Typed(), Sample("Kiosk"));
+  EXPECT_TRUE(editor->password_entry().get_text().raw() == "copy-pw");
+  ASSERT_TRUE(PressOk(*editor));
+
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Kiosk copy"));
+  EXPECT_EQ(dialog->profile_list().Selected(), 0);
+  EXPECT_TRUE(InKeyring("Kiosk copy") == "copy-pw");
+  EXPECT_FALSE(InKeyring("Kiosk").has_value());
+
+  // The entry still names a file: choosing it takes that file's profile.
+  Click(dialog->ok_button());
+  EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+  EXPECT_EQ(state.ActiveProfile, Sample("Kiosk"));
+  EXPECT_TRUE(WaitUntil([&] { return state.ActiveChoices.Password == "copy-pw"; }, 10));
+}
+
+TEST_F(ProfileDialogsTest, OkOnAProfileWhoseFileGivesNoValuesSaysSoAndTheListStays) {
+  struct Case {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {"Gone", "no longer in the profile folder"},  // removed since the list was shown
+      {"Empty", "could not be read, or holds no values"},
+      {"Prose", "could not be read, or holds no values"},  // no brace in it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ResetProgramFolder({}, "");
+    Put(Sample("Alpha"));
+    WriteFile(Info() / (c.name + ".txt"), c.name == "Prose" ? "just some text\r\n" : "");
+    state.ActiveProfile = Sample("Before");
+    state.ActiveChoices = {"arts", "", "before-pw"};
+    state.ProfileChosen = true;
+    ProfileListDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_THAT(Entries(*dialog), ElementsAre("Alpha", c.name));
+    dialog->profile_list().Select(1);
+    if (c.name == "Gone") fs::remove(Info() / "Gone.txt");
+
+    Click(dialog->ok_button());
+    auto open = OpenDialogs(parent);
+    ASSERT_EQ(open.size(), 2u);  // the list, and the message over it
+    EXPECT_EQ(open[0], dialog);
+    auto* message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"" + c.name + "\""));
+    EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr(c.reason));
+    EXPECT_EQ(state.ActiveProfile, Sample("Before"));
+    EXPECT_EQ(state.ActiveChoices, (FormChoices{"arts", "", "before-pw"}));
+    EXPECT_TRUE(state.ProfileChosen);
+
+    // Told why, the user chooses another profile.
+    message->response(Gtk::ResponseType::OK);
+    RunFor(0.01);
+    dialog->profile_list().Select(0);
+    Click(dialog->ok_button());
+    EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+    EXPECT_EQ(state.ActiveProfile, Sample("Alpha"));
+    RunFor(0.01);
+  }
+}
+
 TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
   SiteProfile profile = Sample("Two");
   profile.Description = "line one\r\nline two";
