@@ -1,8 +1,8 @@
-// The list rebuilt after "Add Links" closes, with 3,000 added links: the
-// time of the rebuild itself (the list emptied, the built-in labels, the
-// file's lines appended to the list and the table), and the time until the
-// window has painted its next frame, which shows the new entries. Medians
-// and the slowest of several rebuilds in one window.
+// The list rebuilt after "Add Links" closes, with 3,000 added links and one
+// more each time: the time of the rebuild itself (the file's lines read again
+// and appended to the table, the list changed where it differs), and the time
+// until the window has painted its next frame, which shows the new entry.
+// Medians and the slowest of several rebuilds in one window.
 //
 //   add_links_bench [rebuilds]
 #include <time.h>
@@ -20,6 +20,7 @@
 #include <gtkmm/init.h>
 
 #include "app/main_window.h"
+#include "base/text_file.h"
 #include "support/temp_folder.h"
 #include "widgets/styles.h"
 
@@ -70,13 +71,16 @@ int main(int argc, char** argv) {
   window.get_frame_clock()->signal_paint().connect([&] { painted = true; });
   std::vector<double> rebuild, to_frame;
   for (int i = 0; i < rebuilds; ++i) {
+    // What "Add Links" did: one more line in the file.
+    quillorn::AppendToFile(folder / "addedlinks.txt",
+                           "http://typed" + std::to_string(i) + ".example/add\r\n");
     painted = false;
     const double start = Milliseconds();
     window.RebuildDirectoryList();
     const double rebuilt = Milliseconds();
     while (!painted) g_main_context_iteration(nullptr, TRUE);
     const double shown = Milliseconds();
-    if (window.directory_list().Count() != 10 + kAddedLinks) {
+    if (window.directory_list().Count() != 10 + kAddedLinks + i + 1) {
       std::fprintf(stderr, "the list holds %d entries\n", window.directory_list().Count());
       return 1;
     }

@@ -8,6 +8,7 @@
 #include "base/display_text.h"
 #include "directories/add_links_dialog.h"
 #include "directories/added_links_file.h"
+#include "directories/directory_labels.h"
 #include "directories/submission_target.h"
 #include "profiles/profile_list_dialog.h"
 #include "widgets/accessible_label.h"
@@ -108,9 +109,13 @@ void MainWindow::OnAddLinksClicked() {
 }
 
 void MainWindow::RebuildDirectoryList() {
-  directory_list_.Clear();
-  AddBuiltInLabels(directory_list_);
-  AppendAddedLinks(files_.AddedLinks(), state_.Directories, directory_list_, diagnostics_);
+  // The labels as start-up lists them, gathered apart: the list changes only
+  // from the first label that differs, so the current entry and the place the
+  // user scrolled to stay.
+  DirectoryLabels labels;
+  AddBuiltInLabels(labels);
+  AppendAddedLinks(files_.AddedLinks(), state_.Directories, labels, diagnostics_);
+  directory_list_.Replace(labels.Take());
 }
 
 void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {

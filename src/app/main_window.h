@@ -42,8 +42,10 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   // "Add Links": the dialog, then the list rebuilt however it closed.
   void OnAddLinksClicked();
-  // What follows the dialog: the list emptied, the built-in labels, and the
-  // lines of "addedlinks.txt" appended to the list and to the table.
+  // What follows the dialog: the list made to hold the built-in labels and
+  // the lines of "addedlinks.txt" again (those lines are appended to the table
+  // again), changed only where it differs, so that the current entry and the
+  // scroll position stay.
   void RebuildDirectoryList();
   // The browser's load progress, in percent of `progress_max`.
   void OnProgressChange(int32_t progress, int32_t progress_max);

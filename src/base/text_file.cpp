@@ -9,8 +9,35 @@
 namespace quillorn {
 
 namespace {
+
 constexpr size_t kChunk = 64 * 1024;
+
+// Whether the file open on `fd` is empty or ends in LF: true also when its
+// last byte cannot be read (a pipe, a file open for writing only), where
+// nothing is known to be missing.
+bool EndsInLineFeed(int fd, const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  char last = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, &last, 1, info.st_size - 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n != 1 || last == '\n';
+  }
 }
+
+// Writes all of `bytes`; 0, or the error that stopped the write.
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
 
 LineReader::~LineReader() {
   if (file_ != nullptr) std::fclose(file_);
@@ -103,7 +130,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 AppendResult AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
   AppendResult result;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Read access tells whether the file ends its last line; a file that may
+  // only be written is appended to as it is.
+  constexpr int kFlags = O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | kFlags, 0644);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags, 0644);
   if (fd < 0) {
     result.error = std::strerror(errno);
     return result;
@@ -114,16 +145,12 @@ AppendResult AppendToFile(const std::filesystem::path& path, std::string_view by
     ::close(fd);
     return result;
   }
-  size_t done = 0;
+  std::string line_end;
+  if (!bytes.empty() && !EndsInLineFeed(fd, info)) line_end = "\r\n";
   int failure = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failure = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(n);
+  for (std::string_view part : {std::string_view(line_end), bytes}) {
+    failure = WriteAll(fd, part);
+    if (failure != 0) break;
   }
   // A file that cannot be flushed (a pipe, say) has nothing to flush.
   if (failure == 0 && ::fsync(fd) != 0 && errno != EINVAL) failure = errno;

@@ -60,10 +60,12 @@ struct AppendResult {
 };
 
 // Appends `bytes` to the file, creating it when missing, and waits until they
-// are on the disk. All or nothing: whatever fails on the way (the write, or
-// the flush to the disk), the part that landed is taken back, so the file is
-// at its old length and a retry adds the bytes once. A close that fails after
-// the bytes reached the disk does not undo the append.
+// are on the disk. A file whose last line has no line end (one edited by
+// hand) first gets CR LF, so that the bytes start a line of their own. All or
+// nothing: whatever fails on the way (the write, or the flush to the disk),
+// the part that landed is taken back, so the file is at its old length and a
+// retry adds the bytes once. A close that fails after the bytes reached the
+// disk does not undo the append.
 AppendResult AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quillorn

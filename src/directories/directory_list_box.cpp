@@ -10,10 +10,11 @@
 namespace quillorn {
 
 namespace {
-std::vector<Glib::ustring> ShownTexts(const std::vector<std::string>& labels) {
+std::vector<Glib::ustring> ShownTexts(std::vector<std::string>::const_iterator first,
+                                      std::vector<std::string>::const_iterator last) {
   std::vector<Glib::ustring> texts;
-  texts.reserve(labels.size());
-  for (const std::string& label : labels) texts.emplace_back(DisplayLine(label));
+  texts.reserve(static_cast<size_t>(last - first));
+  for (; first != last; ++first) texts.emplace_back(DisplayLine(*first));
   return texts;
 }
 }  // namespace
@@ -53,17 +54,34 @@ void DirectoryListBox::Append(const std::string& label) {
 
 void DirectoryListBox::AppendAll(std::vector<std::string> labels) {
   // One change for the whole batch: the view updates once, not per entry.
-  shown_->splice(shown_->get_n_items(), 0, ShownTexts(labels));
+  shown_->splice(shown_->get_n_items(), 0, ShownTexts(labels.begin(), labels.end()));
   labels_.insert(labels_.end(), std::make_move_iterator(labels.begin()),
                  std::make_move_iterator(labels.end()));
 }
 
 void DirectoryListBox::Clear() {
-  clearing_ = true;
+  quiet_ = true;
   selection_->set_selected(GTK_INVALID_LIST_POSITION);
   shown_->splice(0, shown_->get_n_items(), {});
   labels_.clear();
-  clearing_ = false;
+  quiet_ = false;
+}
+
+void DirectoryListBox::Replace(std::vector<std::string> labels) {
+  size_t same = 0;
+  while (same < labels.size() && same < labels_.size() && labels[same] == labels_[same]) ++same;
+  if (same == labels.size() && same == labels_.size()) return;
+  const int current = Current();
+  const std::vector<Glib::ustring> texts = ShownTexts(labels.begin() + same, labels.end());
+  const size_t removed = labels_.size() - same;
+  // The labels first: rows bound during the splice read them.
+  labels_ = std::move(labels);
+  quiet_ = true;
+  shown_->splice(static_cast<guint>(same), static_cast<guint>(removed), texts);
+  if (current >= 0 && current < Count() && Current() != current) {
+    selection_->set_selected(static_cast<guint>(current));
+  }
+  quiet_ = false;
 }
 
 void DirectoryListBox::MakeCurrent(int index) {
@@ -159,7 +177,7 @@ void DirectoryListBox::UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
 
 void DirectoryListBox::OnSelectionChanged() {
   const int current = Current();
-  if (clearing_ || current < 0) return;
+  if (quiet_ || current < 0) return;
   if (on_selected_) on_selected_(current);
 }
 

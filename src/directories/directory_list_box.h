@@ -40,6 +40,12 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void Append(const std::string& label) override;
   void AppendAll(std::vector<std::string> labels) override;
   void Clear() override;
+  // Makes the list hold `labels`, replacing the entries from the first that
+  // differs on; those before it keep their rows, and the list its scroll
+  // position while the entries in view are among them (as when lines were
+  // added at the end). The entry at the current place stays current while
+  // the list still reaches it, and the selection event is not raised.
+  void Replace(std::vector<std::string> labels);
   // Also scrolls the entry into view.
   void MakeCurrent(int index) override;
 
@@ -65,7 +71,7 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   Gtk::ListView view_;
   std::function<void(int)> on_selected_;
   std::function<std::optional<std::string>(int)> mark_source_;
-  bool clearing_ = false;
+  bool quiet_ = false;  // the program changes the list: no selection event
   bool pressed_on_current_ = false;
   int scroll_again_ = 0;  // the entry to scroll to once the list is laid out
   guint scroll_tick_ = 0;

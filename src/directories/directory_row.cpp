@@ -40,18 +40,18 @@ void DirectoryRow::Show(int index, const Glib::ustring& text) {
 
 void DirectoryRow::Mark(const std::optional<std::string>& date) {
   mark_.set_visible(date.has_value());
-  Gtk::Widget* entry = get_parent();
-  if (!date) {
-    set_has_tooltip(false);
-    if (entry != nullptr) {
-      gtk_accessible_reset_property(GTK_ACCESSIBLE(entry->gobj()),
-                                    GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
-    }
-    return;
-  }
-  const std::string said = "Submitted on " + DisplayText(*date);
-  set_tooltip_text(said);
-  if (entry != nullptr) {
+  const std::string said = date ? "Submitted on " + DisplayText(*date) : std::string();
+  if (said == said_) return;
+  said_ = said;
+  if (date) set_tooltip_text(said);
+  set_has_tooltip(date.has_value());
+  // GTK takes the tooltip's text for the row's accessible description and
+  // keeps it when the tooltip goes, and a description that is reset is not
+  // told to the screen readers that keep what they heard: the row's and the
+  // entry's descriptions are set to what the row shows, empty without a mark.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                 said.c_str(), -1);
+  if (Gtk::Widget* entry = get_parent()) {
     gtk_accessible_update_property(GTK_ACCESSIBLE(entry->gobj()),
                                    GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, said.c_str(), -1);
   }

@@ -20,8 +20,9 @@ class DirectoryRow : public Gtk::Box {
 
   // Shows entry `index`, whose label reads `text` (valid UTF-8).
   void Show(int index, const Glib::ustring& text);
-  // The check mark, with the tooltip and the entry's accessible description
-  // "Submitted on `date`"; none without a date.
+  // The check mark, with the tooltip and the accessible descriptions of the
+  // row and of the entry "Submitted on `date`"; without a date, no mark, no
+  // tooltip, and empty descriptions.
   void Mark(const std::optional<std::string>& date);
   // The row shows no entry until it is given another.
   void Forget();
@@ -35,6 +36,7 @@ class DirectoryRow : public Gtk::Box {
   Gtk::Label label_;
   Gtk::DrawingArea mark_;  // a drawing: it has no accessible name of its own
   int index_ = -1;
+  std::string said_;  // the descriptions and the tooltip; empty without a mark
 };
 
 }  // namespace quillorn

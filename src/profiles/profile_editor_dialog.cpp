@@ -1,10 +1,12 @@
 #include "profiles/profile_editor_dialog.h"
 
 #include <optional>
+#include <vector>
 
 #include "base/display_text.h"
 #include "base/line_breaks.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_format.h"
 #include "profiles/profile_mode.h"
 #include "profiles/profile_name.h"
 #include "profiles/profile_store.h"
@@ -175,20 +177,27 @@ void ProfileEditorDialog::OnOk() {
   if (busy_) return;
   const SiteProfile profile = Typed();
   const FormChoices choices = TypedChoices();
-  // A title that cannot name a file is refused before the keyring is touched.
+  // A title that cannot name a file, or a value the file cannot carry, is
+  // refused before the keyring is touched.
   if (auto problem = ProfileNameProblem(profile.Title)) return ShowSaveError(profile, *problem);
+  if (auto problem = BraceProblem(profile, choices)) return ShowSaveError(profile, *problem);
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
-  const bool renamed = replacing && list_.Text(edited) != profile.Title;
+  // An edit without a change writes nothing (unless the edited file is gone),
+  // and the profile keeps the name of its entry, which is its file's, even
+  // where its Title says another ("Shop copy.txt" holding "Shop").
+  const bool writes = !replacing || AnyBoxChanged() || !ProfileExists(folder_, list_.Text(edited));
+  const std::string name = writes ? profile.Title : list_.Text(edited);
+  const bool renamed = replacing && list_.Text(edited) != name;
   const bool typed = origins_.Changed(kPasswordBox, BoxText(kPasswordBox));
   // The keyring is told when the password is new, or moves with the title,
   // or is not yet kept; never when it is unknown and the user left it so.
   const bool keep = typed || (password_known_ && (!replacing || renamed || !password_kept_));
-  if (!keep) return SaveProfile(profile, choices, std::nullopt);
+  if (!keep) return SaveProfile(profile, choices, writes, std::nullopt);
   SetBusy(true);
   std::weak_ptr<bool> alive = alive_;
   state_.Passwords->Keep(
-      profile.Title, choices.Password, [this, alive, profile, choices](const KeyringResult& kept) {
+      name, choices.Password, [this, alive, profile, choices, writes](const KeyringResult& kept) {
         if (alive.expired()) return;
         SetBusy(false);
         if (kept.answer == KeyringAnswer::kRefused) {
@@ -196,12 +205,12 @@ void ProfileEditorDialog::OnOk() {
                            DisplayText(kept.reason + " Nothing was saved: press OK to try " +
                                        "again, or press Cancel."));
         }
-        SaveProfile(profile, choices, kept);
+        SaveProfile(profile, choices, writes, kept);
       });
 }
 
 void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoices& choices,
-                                      const std::optional<KeyringResult>& kept) {
+                                      bool writes, const std::optional<KeyringResult>& kept) {
   const int edited = list_.Selected();
   const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
   std::optional<ProfileFileResult> not_removed;
@@ -209,7 +218,7 @@ void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoi
     // Nothing else happens unless the profile's file was written.
     const ProfileFileResult written = WriteProfileFile(folder_, profile, choices);
     if (!written) return ShowSaveError(profile, written.reason);
-  } else if (AnyBoxChanged() || !ProfileExists(folder_, list_.Text(edited))) {
+  } else if (writes) {
     const ProfileReplaceResult replaced =
         ReplaceProfile(folder_, list_.Text(edited), profile, choices);
     if (!replaced.written) return ShowSaveError(profile, replaced.written.reason);
@@ -217,21 +226,22 @@ void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoi
       not_removed = replaced.removed;
     }
   }
-  // An edit without a change writes nothing: the file keeps every byte.
+  // An edit without a change writes nothing: the file keeps every byte, and
+  // the entry its name.
 
   const std::string edited_name = replacing ? list_.Text(edited) : std::string();
   if (state_.ProfileMode == profile_mode::kAdd) {
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
-  if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0) {
+  if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0 && writes) {
     // The edited profile's entry stays while its file does.
     if (edited >= 0 && !not_removed) list_.Remove(edited);
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
   // The password moved with the title: the old name's goes with its file.
-  if (kept && replacing && edited_name != profile.Title && !not_removed) {
+  if (kept && replacing && writes && edited_name != profile.Title && !not_removed) {
     ProfilePasswords& passwords = *state_.Passwords;
     passwords.Forget(edited_name, [](const KeyringResult&, std::optional<std::string>) {});
   }
@@ -244,13 +254,30 @@ void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoi
                           "\"; \"" + edited_name + "\" is still there."));
   }
   if (kept && kept->answer == KeyringAnswer::kNoKeyring && !choices.Password.empty()) {
-    ShowWarning(*owner, "The password can be used until the program ends, but it is not kept.",
-                DisplayText(kept->reason + " The profile \"" + profile.Title +
-                            "\" was saved without it; no file holds the password."));
+    ShowWarning(
+        *owner, "The password can be used until the program ends, but it is not kept.",
+        DisplayText(kept->reason + " The profile \"" + (writes ? profile.Title : edited_name) +
+                    "\" was saved without it; no file holds the password."));
   }
 }
 
 void ProfileEditorDialog::OnCancel() { close(); }
+
+std::optional<std::string> ProfileEditorDialog::BraceProblem(const SiteProfile& profile,
+                                                             const FormChoices& choices) const {
+  const std::vector<int> braced = ValuesWithBraces(profile, choices);
+  if (braced.empty()) return std::nullopt;
+  const Gtk::Label* labels[] = {&title_label_,          &url_label_,        &description_label_,
+                                &keywords_label_,       &owner_name_label_, &owner_email_label_,
+                                &reciprocal_url_label_, &category_label_,   &affiliate_label_};
+  std::string boxes;
+  for (size_t i = 0; i < braced.size(); ++i) {
+    if (i > 0) boxes += i + 1 == braced.size() ? " and " : ", ";
+    boxes += "\"" + std::string(labels[braced[i]]->get_text()) + "\"";
+  }
+  return (braced.size() == 1 ? "The box " + boxes + " holds" : "The boxes " + boxes + " hold") +
+         " a brace (\"{\" or \"}\"), which a profile file cannot keep.";
+}
 
 void ProfileEditorDialog::ShowSaveError(const SiteProfile& profile, const std::string& reason) {
   ShowError(*this, DisplayText("The profile \"" + profile.Title + "\" could not be saved."),

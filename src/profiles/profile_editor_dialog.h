@@ -73,9 +73,11 @@ class ProfileEditorDialog : public Gtk::Window {
 
   // "OK": keeps the password in the keyring, then writes the profile's file
   // without it and updates the list (adding, or replacing the profile being
-  // edited), then closes. When the keyring refuses, or a write fails, it says
-  // why and stays open with the input as typed; when no keyring answers, it
-  // saves the rest and says that the password is held for this run only.
+  // edited), then closes. A title that cannot name a file, or a brace in any
+  // box but the password's, is refused before anything changes. When the
+  // keyring refuses, or a write fails, it says why and stays open with the
+  // input as typed; when no keyring answers, it saves the rest and says that
+  // the password is held for this run only.
   void OnOk();
   // Whether OK is waiting for the keyring (an unlock prompt may be open):
   // the dialog takes no input and cannot be closed meanwhile.
@@ -91,11 +93,16 @@ class ProfileEditorDialog : public Gtk::Window {
   Gtk::Editable* SingleLineBox(int k);
   // Whether the user changed any box since it was filled.
   bool AnyBoxChanged() const;
+  // Why the file cannot carry what was typed: the boxes, by their captions,
+  // whose text holds a brace; nothing when none does.
+  std::optional<std::string> BraceProblem(const SiteProfile& profile,
+                                          const FormChoices& choices) const;
   // Shows why `profile` could not be saved, over this dialog.
   void ShowSaveError(const SiteProfile& profile, const std::string& reason);
   // OK once the keyring has answered `kept` (nothing when it was not asked):
-  // writes the file and updates the list.
-  void SaveProfile(const SiteProfile& profile, const FormChoices& choices,
+  // writes the file and updates the list when `writes`, which is false only
+  // for an edit that changed nothing.
+  void SaveProfile(const SiteProfile& profile, const FormChoices& choices, bool writes,
                    const std::optional<KeyringResult>& kept);
   void SetBusy(bool busy);
 

@@ -55,4 +55,17 @@ std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& cho
   return bytes;
 }
 
+std::vector<int> ValuesWithBraces(const SiteProfile& profile, const FormChoices& choices) {
+  const auto braced = [](const std::string& value) {
+    return value.find_first_of("{}") != std::string::npos;
+  };
+  std::vector<int> found;
+  for (int k = 0; k < SiteProfile::kFieldCount; ++k) {
+    if (braced(profile.Field(k))) found.push_back(k);
+  }
+  if (braced(choices.CategoryOption)) found.push_back(SiteProfile::kFieldCount);
+  if (braced(choices.AffOption)) found.push_back(SiteProfile::kFieldCount + 1);
+  return found;
+}
+
 }  // namespace quillorn

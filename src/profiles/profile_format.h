@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "profiles/form_choices.h"
 #include "profiles/site_profile.h"
@@ -57,5 +58,12 @@ RawProfileValues ParseProfileText(std::string_view bytes);
 // fields, then CategoryOption, AffOption and an empty value 10 unless the
 // first two are empty. choices.Password is never written.
 std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices = {});
+
+// The values of `profile` and its `choices` that a profile file cannot carry,
+// by number less one (0 to 6 the seven fields, 7 CategoryOption, 8
+// AffOption), in that order: those holding "{" or "}", since the reader takes
+// any line with a brace for a record's opening or closing line. The password
+// is never written, so it may hold any byte.
+std::vector<int> ValuesWithBraces(const SiteProfile& profile, const FormChoices& choices);
 
 }  // namespace quillorn

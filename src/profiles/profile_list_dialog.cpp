@@ -165,7 +165,19 @@ void ProfileListDialog::OnOk() {
   state_.ProfileMode = profile_mode::kEdit;
   if (busy_) return;
   const int selected = profile_list_.Selected();
-  if (selected >= 0) ChooseProfile(folder_, profile_list_.Text(selected), state_);
+  if (selected >= 0) {
+    const std::string name = profile_list_.Text(selected);
+    if (!ChooseProfile(folder_, name, state_)) {
+      // The user meant to choose this profile: the dialog stays, so that
+      // another can be chosen, and says what kept this one from being used.
+      const std::string why = ProfileExists(folder_, name)
+                                  ? "Its file could not be read, or holds no values."
+                                  : "Its file is no longer in the profile folder.";
+      return ShowError(
+          *this, DisplayText("The profile \"" + name + "\" could not be chosen."),
+          DisplayText(why + " Nothing was changed: choose another profile, or " + "press Cancel."));
+    }
+  }
   close();
 }
 

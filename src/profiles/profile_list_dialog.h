@@ -42,7 +42,9 @@ class ProfileListDialog : public Gtk::Window {
   // stays, so does the password.
   void OnDelete();
   // "OK": the selected profile becomes the active profile, with its form
-  // choices and, once the keyring gives it, its password; closes.
+  // choices and, once the keyring gives it, its password; closes. When its
+  // file gives no values (gone, unreadable, empty), it says so, changes
+  // nothing and stays open.
   void OnOk();
   // Whether "Edit..." or "Delete" is waiting for the keyring: the dialog
   // takes no input and cannot be closed meanwhile.

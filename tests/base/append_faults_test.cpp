@@ -74,6 +74,20 @@ TEST(AppendToFile, AFailedFlushTakesTheBytesBackSoARetryAddsThemOnce) {
   EXPECT_EQ(ReadFile(folder / "links.txt"), "http://old.example\r\nhttp://new.example\r\n");
 }
 
+TEST(AppendToFile, AFailedFlushTakesBackTheLineEndAddedBeforeTheBytes) {
+  TempFolder folder;
+  WriteFile(folder / "links.txt", "http://old.example");
+  {
+    Faults faults(EIO, 0, 0);
+    const AppendResult result = AppendToFile(folder / "links.txt", "http://new.example\r\n");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.file_as_before);
+  }
+  EXPECT_EQ(ReadFile(folder / "links.txt"), "http://old.example");
+  ASSERT_TRUE(AppendToFile(folder / "links.txt", "http://new.example\r\n"));
+  EXPECT_EQ(ReadFile(folder / "links.txt"), "http://old.example\r\nhttp://new.example\r\n");
+}
+
 TEST(AppendToFile, WhatCouldNotBeTakenBackIsSaid) {
   TempFolder folder;
   WriteFile(folder / "links.txt", "old\r\n");

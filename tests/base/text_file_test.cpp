@@ -83,5 +83,28 @@ TEST(AppendToFile, CreatesAndAppends) {
   EXPECT_FALSE(missing.error.empty());
 }
 
+TEST(AppendToFile, ALastLineWithoutALineEndIsEndedFirst) {
+  struct Case {
+    std::string before;  // "<none>": no file
+    std::string after;
+  } cases[] = {
+      {"<none>", "new\r\n"},         {"", "new\r\n"},           {"old\r\n", "old\r\nnew\r\n"},
+      {"old\n", "old\nnew\r\n"},     {"old", "old\r\nnew\r\n"}, {"\r\nold", "\r\nold\r\nnew\r\n"},
+      {"old\r", "old\r\r\nnew\r\n"},  // a lone CR ends no line
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (c.before != "<none>") WriteFile(folder / "a.txt", c.before);
+    ASSERT_TRUE(AppendToFile(folder / "a.txt", "new\r\n")) << c.before;
+    EXPECT_EQ(ReadFile(folder / "a.txt"), c.after) << c.before;
+    EXPECT_EQ(ReadLines(folder / "a.txt")->back(), "new") << c.before;
+  }
+  // Nothing to append adds nothing, not even the line end.
+  TempFolder folder;
+  WriteFile(folder / "a.txt", "old");
+  ASSERT_TRUE(AppendToFile(folder / "a.txt", ""));
+  EXPECT_EQ(ReadFile(folder / "a.txt"), "old");
+}
+
 }  // namespace
 }  // namespace quillorn

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/messagedialog.h>
 
 #include "app/main_window.h"
@@ -81,8 +82,9 @@ TEST_F(AddLinksTest, OkAppendsTheTextAndOneLineEnd) {
       {"http://www.mine.example/add\n", "", "http://www.mine.example/add\r\n\r\n"},
       {"", "", "\r\n"},
       {"http://a.example\nhttp://b.example", "", "http://a.example\r\nhttp://b.example\r\n"},
-      // A last line without a line end gets the first new line joined to it.
-      {"http://b.example", "http://a.example", "http://a.examplehttp://b.example\r\n"},
+      // A last line without a line end (the file edited by hand) is ended
+      // first: the typed lines do not join it.
+      {"http://b.example", "http://a.example", "http://a.example\r\nhttp://b.example\r\n"},
   };
   Start("");
   for (const Case& c : cases) {
@@ -90,6 +92,11 @@ TEST_F(AddLinksTest, OkAppendsTheTextAndOneLineEnd) {
     AddViaOk(c.typed);
     EXPECT_EQ(ReadFile(File()), c.after) << (c.typed ? c.typed : "<as opened>");
   }
+  // The rebuilt list holds the hand-written line and the typed one apart.
+  DirectoryListBox& list = window->directory_list();
+  ASSERT_EQ(list.Count(), 12);
+  EXPECT_EQ(list.Text(10), "http://a.example");
+  EXPECT_EQ(list.Text(11), "http://b.example");
 }
 
 TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime) {
@@ -113,7 +120,7 @@ TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime
     RunFor(0.02);
     EXPECT_EQ(ReadFile(File()), links);
     EXPECT_EQ(window->directory_list().Count(), 13);
-    EXPECT_EQ(window->directory_list().Current(), -1);
+    EXPECT_EQ(window->directory_list().Current(), 4);
     EXPECT_EQ(state.CurrentIndex, current);
     // Start-up and each press append every line: (k + 1) x m entries.
     EXPECT_EQ(state.Directories.DirectoryCount(), 2 + (press + 1) * 3);
@@ -128,6 +135,42 @@ TEST_F(AddLinksTest, ListIsRebuiltHoweverTheDialogClosesAndTheTableGrowsEachTime
     })) << entry
         << ": " << window->browser().CurrentUri();
   }
+}
+
+// Runs the main loop until `widget` has been drawn `frames` more times.
+void WaitFrames(Gtk::Widget& widget, int frames) {
+  int seen = 0;
+  widget.add_tick_callback([&](const auto&) { return ++seen < frames; });
+  ASSERT_TRUE(WaitUntil([&] { return seen >= frames; }, 10));
+}
+
+TEST_F(AddLinksTest, TheRebuiltListKeepsTheCurrentEntryAndTheScrollPosition) {
+  std::string links;
+  for (int i = 0; i < 3000; ++i) links += "http://link" + std::to_string(i) + ".example/\r\n";
+  Start(links);
+  DirectoryListBox& list = window->directory_list();
+  ASSERT_EQ(list.Count(), 3010);
+  list.MakeCurrent(2000);
+  ASSERT_TRUE(WaitUntil([&] { return list.RowShowing(2000) != nullptr; }, 10));
+  // The user then scrolls on a little by hand.
+  const Glib::RefPtr<Gtk::Adjustment> scroll = list.get_vadjustment();
+  WaitFrames(list, 3);
+  scroll->set_value(scroll->get_value() + 40);
+  WaitFrames(list, 3);
+  const double position = scroll->get_value();
+  const double height = scroll->get_upper();
+  ASSERT_GT(position, 1000);
+
+  AddViaOk("http://typed.example");
+  ASSERT_EQ(list.Count(), 3011);
+  EXPECT_EQ(list.Text(3010), "http://typed.example");
+  // Once the list has been laid out with the new entry, it is where it was.
+  ASSERT_TRUE(WaitUntil([&] { return scroll->get_upper() > height; }, 10));
+  WaitFrames(list, 2);
+  EXPECT_EQ(scroll->get_value(), position);
+  EXPECT_EQ(list.Current(), 2000);
+  EXPECT_EQ(state.CurrentIndex, 2000);
+  EXPECT_NE(list.RowShowing(2000), nullptr);
 }
 
 TEST_F(AddLinksTest, AFailedWriteIsReportedAndTheTypedTextStays) {

@@ -107,6 +107,39 @@ TEST_F(DirectoryListBoxTest, TheSelectionEventRunsForTheProgramAndTheUserButNotO
   EXPECT_EQ(list.Current(), 5);
 }
 
+TEST_F(DirectoryListBoxTest, ReplaceChangesWhatDiffersAndKeepsTheCurrentEntryWithoutTheEvent) {
+  list.AppendAll(Links(50));
+  list.MakeCurrent(30);
+  ASSERT_TRUE(WaitUntil([&] { return Visible(30); }, 5));
+  raised.clear();
+
+  std::vector<std::string> labels = Links(50);
+  labels.push_back("http://new.example/");
+  list.Replace(labels);  // what "Add Links" gives most often: one more line
+  EXPECT_EQ(list.Count(), 51);
+  EXPECT_EQ(list.Text(50), "http://new.example/");
+  labels[10] = "http://changed.example/";      // a line edited by hand, before the current entry
+  labels[30] = "http://changed-too.example/";  // and the current entry's own
+  list.Replace(labels);
+  EXPECT_EQ(list.Text(10), "http://changed.example/");
+  EXPECT_EQ(list.Current(), 30);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return list.RowShowing(30) != nullptr &&
+               list.RowShowing(30)->label().get_text() == "http://changed-too.example/";
+      },
+      5));
+  list.Replace(labels);  // the same labels: nothing changes
+  EXPECT_EQ(list.Count(), 51);
+  EXPECT_EQ(list.Current(), 30);
+  EXPECT_TRUE(raised.empty()) << "the selection event ran for entry " << raised.front();
+
+  list.Replace(Links(20));  // the current entry is gone: none is current
+  EXPECT_EQ(list.Count(), 20);
+  EXPECT_EQ(list.Current(), -1);
+  EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(DirectoryListBoxTest, TheEntryMadeCurrentIsScrolledIntoView) {
   list.AppendAll(Links(3000));  // not laid out yet when the first is made current
   for (int index : {2999, 1500, 40, 0}) {

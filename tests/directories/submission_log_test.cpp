@@ -79,6 +79,19 @@ TEST(SubmissionLog, AppendingAddsOneLineAndNeverRewrites) {
   EXPECT_EQ(ReadFile(folder / "submitted.txt").size(), 14u + 2 * 35u);
 }
 
+TEST(SubmissionLog, ARecordAppendedToAFileEditedWithoutALastLineEndIsReadBack) {
+  TempFolder folder;
+  WriteFile(folder / "submitted.txt", "2026-12-01\tShop\thttp://a.example/");
+  ASSERT_TRUE(
+      AppendSubmission(folder / "submitted.txt", {"2026-12-16", "Shop", "http://b.example/"}));
+  EXPECT_EQ(ReadFile(folder / "submitted.txt"),
+            "2026-12-01\tShop\thttp://a.example/\r\n2026-12-16\tShop\thttp://b.example/\r\n");
+  SubmissionLog log;
+  log.Load(folder / "submitted.txt");
+  EXPECT_EQ(log.LatestSubmission("Shop", "http://a.example/"), "2026-12-01");
+  EXPECT_EQ(log.LatestSubmission("Shop", "http://b.example/"), "2026-12-16");
+}
+
 TEST(SubmissionLog, TheLocalDateIsYearMonthDay) {
   const std::string date = LocalDate();
   ASSERT_EQ(date.size(), 10u);

@@ -19,9 +19,11 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "profiles/profile_editor_dialog.h"
+#include "profiles/profile_file.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_dialog.h"
 #include "profiles/profile_mode.h"
+#include "profiles/profile_unwrap.h"
 #include "profiles/secret_service_store.h"
 #include "support/gui_support.h"
 #include "support/temp_folder.h"
@@ -645,6 +647,82 @@ TEST_F(ProfileDialogsTest, EditReplacesTheEditedProfileWithTheTypedOne) {
   }
 }
 
+TEST_F(ProfileDialogsTest, AnEditWithoutAChangeKeepsTheEntryOfAFileNamedApartFromItsTitle) {
+  // A copy made by hand: the file "Kiosk copy.txt" holds the title "Kiosk".
+  WriteFile(Info() / "Kiosk copy.txt", Bytes(Sample("Kiosk")));
+  bool kept = false;
+  state.Passwords->Keep("Kiosk copy", "copy-pw", [&](const KeyringResult&) { kept = true; });
+  ASSERT_TRUE(WaitUntil([&] { return kept; }, 10));
+  const auto before = Snapshot();
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_THAT(Entries(*dialog), ElementsAre("Kiosk copy"));
+  Press(dialog->edit_button());
+  ProfileEditorDialog* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Typed(), Sample("Kiosk"));
+  EXPECT_TRUE(editor->password_entry().get_text().raw() == "copy-pw");
+  ASSERT_TRUE(PressOk(*editor));
+
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_THAT(Entries(*dialog), ElementsAre("Kiosk copy"));
+  EXPECT_EQ(dialog->profile_list().Selected(), 0);
+  EXPECT_TRUE(InKeyring("Kiosk copy") == "copy-pw");
+  EXPECT_FALSE(InKeyring("Kiosk").has_value());
+
+  // The entry still names a file: choosing it takes that file's profile.
+  Click(dialog->ok_button());
+  EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+  EXPECT_EQ(state.ActiveProfile, Sample("Kiosk"));
+  EXPECT_TRUE(WaitUntil([&] { return state.ActiveChoices.Password == "copy-pw"; }, 10));
+}
+
+TEST_F(ProfileDialogsTest, OkOnAProfileWhoseFileGivesNoValuesSaysSoAndTheListStays) {
+  struct Case {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {"Gone", "no longer in the profile folder"},  // removed since the list was shown
+      {"Empty", "could not be read, or holds no values"},
+      {"Prose", "could not be read, or holds no values"},  // no brace in it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ResetProgramFolder({}, "");
+    Put(Sample("Alpha"));
+    WriteFile(Info() / (c.name + ".txt"), c.name == "Prose" ? "just some text\r\n" : "");
+    state.ActiveProfile = Sample("Before");
+    state.ActiveChoices = {"arts", "", "before-pw"};
+    state.ProfileChosen = true;
+    ProfileListDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_THAT(Entries(*dialog), ElementsAre("Alpha", c.name));
+    dialog->profile_list().Select(1);
+    if (c.name == "Gone") fs::remove(Info() / "Gone.txt");
+
+    Click(dialog->ok_button());
+    auto open = OpenDialogs(parent);
+    ASSERT_EQ(open.size(), 2u);  // the list, and the message over it
+    EXPECT_EQ(open[0], dialog);
+    auto* message = dynamic_cast<Gtk::MessageDialog*>(open[1]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("\"" + c.name + "\""));
+    EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr(c.reason));
+    EXPECT_EQ(state.ActiveProfile, Sample("Before"));
+    EXPECT_EQ(state.ActiveChoices, (FormChoices{"arts", "", "before-pw"}));
+    EXPECT_TRUE(state.ProfileChosen);
+
+    // Told why, the user chooses another profile.
+    message->response(Gtk::ResponseType::OK);
+    RunFor(0.01);
+    dialog->profile_list().Select(0);
+    Click(dialog->ok_button());
+    EXPECT_THAT(OpenDialogs(parent), IsEmpty());
+    EXPECT_EQ(state.ActiveProfile, Sample("Alpha"));
+    RunFor(0.01);
+  }
+}
+
 TEST_F(ProfileDialogsTest, MultiLineValuesSurviveEditAndOkByteForByte) {
   SiteProfile profile = Sample("Two");
   profile.Description = "line one\r\nline two";
@@ -771,6 +849,87 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     typed.Title = "Fixed";
     typed.Description = "typed\r\ntext";
     EXPECT_EQ(ReadFile(Info() / "Fixed.txt"), Bytes(typed));
+    dialog->close();
+    RunFor(0.01);
+  }
+}
+
+TEST_F(ProfileDialogsTest, ABraceInABoxTheFileKeepsIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    bool edit;
+    std::function<void(ProfileEditorDialog&)> type;  // what the user types, braces included
+    std::string boxes;                               // the message names them
+    std::function<void(ProfileEditorDialog&)> mend;  // the braces taken out
+  } cases[] = {
+      {false,
+       [](ProfileEditorDialog& e) {
+         e.title_entry().set_text("{Shop}");
+         e.owner_email_entry().set_text("ann@shop}.example");
+       },
+       "The boxes \"Title\" and \"Your Email\" hold a brace",
+       [](ProfileEditorDialog& e) {
+         e.title_entry().set_text("Shop");
+         e.owner_email_entry().set_text("ann@shop.example");
+       }},
+      {true,
+       [](ProfileEditorDialog& e) {
+         e.description_view().get_buffer()->set_text("line one\na } in line two");
+         e.category_entry().set_text("{arts}");
+       },
+       "The boxes \"Description\" and \"Category\" hold a brace",
+       [](ProfileEditorDialog& e) {
+         e.description_view().get_buffer()->set_text("line one\nline two");
+         e.category_entry().set_text("arts");
+       }},
+      {true, [](ProfileEditorDialog& e) { e.affiliate_entry().set_text("}"); },
+       "The box \"Affiliate\" holds a brace",
+       [](ProfileEditorDialog& e) { e.affiliate_entry().set_text("aff"); }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxes);
+    testing::ResetProgramFolder({}, "");
+    Put(Sample("Beta"));
+    const std::string password = "pw{" + std::to_string(++round) + "}";
+    const auto before = Snapshot();
+    ProfileListDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(c.edit ? dialog->edit_button() : dialog->add_button());
+    ProfileEditorDialog* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    c.type(*editor);
+    // A brace in the password is no matter: the keyring keeps it, not the file.
+    editor->password_entry().set_text(password);
+    const SiteProfile typed = editor->Typed();
+    const FormChoices typed_choices = editor->TypedChoices();
+    const std::optional<std::string> kept[] = {InKeyring(typed.Title), InKeyring("Beta")};
+
+    Press(editor->ok_button());
+    auto open = OpenDialogs(parent);
+    ASSERT_EQ(open.size(), 3u);  // the list, the editor, the message over it
+    EXPECT_EQ(open[1], editor);
+    auto* message = dynamic_cast<Gtk::MessageDialog*>(open[2]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_THAT(message->property_text().get_value().raw(), HasSubstr("could not be saved"));
+    EXPECT_THAT(message->property_secondary_text().get_value().raw(), HasSubstr(c.boxes));
+    EXPECT_EQ(editor->Typed(), typed);
+    EXPECT_EQ(editor->TypedChoices(), typed_choices);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_THAT(Entries(*dialog), ElementsAre("Beta"));
+    EXPECT_TRUE(InKeyring(typed.Title) == kept[0] && InKeyring("Beta") == kept[1])
+        << "the keyring was changed";
+
+    // Told why, the user takes the braces out and saves; the password keeps its.
+    message->response(Gtk::ResponseType::OK);
+    RunFor(0.01);
+    c.mend(*editor);
+    const SiteProfile saved = editor->Typed();
+    ASSERT_TRUE(PressOk(*editor));
+    const RawProfileValues raw = ReadProfileFile(Info(), saved.Title);
+    SiteProfile read;
+    ApplyRawValues(raw, read);
+    EXPECT_EQ(read, saved);
+    EXPECT_TRUE(InKeyring(saved.Title) == password);
     dialog->close();
     RunFor(0.01);
   }

@@ -135,6 +135,37 @@ TEST(WriteProfileFile, FormChoicesHoldingAnythingAValueMayHoldReadBackUnchanged)
   }
 }
 
+TEST(ValuesWithBraces, FindsEveryWrittenValueThatHoldsABraceAndNeverThePassword) {
+  SiteProfile full = {"T", "http://u", "d", "k", "n", "e@x", "http://r"};
+  struct Case {
+    SiteProfile profile;
+    FormChoices choices;
+    std::vector<int> found;
+  } cases[] = {
+      {full, {"arts", "aff", "pw"}, {}},
+      {{"T", "http://u", "a } closes", "k", "n", "e@x", "r"}, {}, {2}},
+      {{"{T", "http://u", "d", "k\r\n{\r\nk", "n", "}", "r{}"}, {}, {0, 3, 5, 6}},
+      {full, {"{cat}", "", ""}, {7}},
+      {full, {"", "}", "{pw}"}, {8}},
+      {full, {"", "", "{}"}, {}},  // the password goes to the keyring, not the file
+      {{"{", "{", "{", "{", "{", "{", "{"}, {"}", "}", "}"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValuesWithBraces(c.profile, c.choices), c.found) << c.profile.Description;
+    if (!c.found.empty()) continue;
+    // What the check lets through reads back as written.
+    TempFolder folder;
+    ASSERT_TRUE(WriteProfileFile(folder.path(), c.profile, c.choices));
+    const RawProfileValues raw = ReadProfileFile(folder.path(), c.profile.Title);
+    SiteProfile read;
+    ApplyRawValues(raw, read);
+    EXPECT_EQ(read, c.profile);
+    FormChoices read_choices{"-", "-", "-"};
+    ApplyChoiceValues(raw, read_choices);
+    EXPECT_EQ(read_choices, (FormChoices{c.choices.CategoryOption, c.choices.AffOption, ""}));
+  }
+}
+
 TEST(WriteProfileFileAs, WritesTheNamedFileWhateverTheTitleSays) {
   TempFolder folder;
   SiteProfile profile = Defaults();
