@@ -13,8 +13,7 @@ std::string EntryAddress(const DirectoryTable& table, const DirectoryListView& l
   return text;
 }
 
-std::vector<CheckTarget> CheckTargets(const DirectoryTable& table,
-                                      const DirectoryListView& list) {
+std::vector<CheckTarget> CheckTargets(const DirectoryTable& table, const DirectoryListView& list) {
   std::vector<CheckTarget> targets;
   std::unordered_set<std::string> seen;
   const int count = list.Count();

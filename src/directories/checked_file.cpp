@@ -29,8 +29,8 @@ std::optional<std::string> FormatCheckedLine(const CheckedRecord& record) {
   for (char& c : detail) {
     if (kBreaks.find(c) != std::string_view::npos) c = ' ';
   }
-  return record.date + '\t' + VerdictWord(record.verdict) + '\t' + record.address + '\t' +
-         detail + "\r\n";
+  return record.date + '\t' + VerdictWord(record.verdict) + '\t' + record.address + '\t' + detail +
+         "\r\n";
 }
 
 std::optional<CheckedRecord> ParseCheckedLine(std::string_view line) {
@@ -85,8 +85,7 @@ bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log,
                       std::string& error) {
   const std::string text = log.Text();
   GError* failure = nullptr;
-  if (g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()),
-                          &failure)) {
+  if (g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()), &failure)) {
     return true;
   }
   error = failure->message;

@@ -57,7 +57,6 @@ class CheckedLog {
 
 // Replaces the file with the log's lines, all or nothing; false with the
 // reason in `error` when it could not.
-bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log,
-                      std::string& error);
+bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log, std::string& error);
 
 }  // namespace quillorn

@@ -15,9 +15,9 @@ namespace quillorn {
 namespace {
 
 constexpr std::string_view kKnownInputTypes[] = {
-    "text",  "search", "url",    "tel",      "email",  "password", "date",     "month",
-    "week",  "time",   "number", "range",    "color",  "checkbox", "radio",    "file",
-    "submit", "image", "reset",  "button",   "hidden", "datetime-local"};
+    "text",   "search", "url",    "tel",    "email",  "password",      "date",  "month",
+    "week",   "time",   "number", "range",  "color",  "checkbox",      "radio", "file",
+    "submit", "image",  "reset",  "button", "hidden", "datetime-local"};
 
 std::string Attribute(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));

@@ -49,7 +49,8 @@ TEST(CheckVerdict, EachResponseHasItsVerdict) {
        "http://parked.example/"},
       {"another site that fails", Page(404, "http://parked.example/x"), "moved to another site",
        "http://parked.example/x"},
-      {"a file: redirect", [] {
+      {"a file: redirect",
+       [] {
          FetchOutcome o;
          o.unfollowed_redirect = "file:///etc/passwd";
          return o;

@@ -18,16 +18,17 @@ CheckedRecord Record(std::string date, Verdict verdict, std::string address) {
 }
 
 TEST(CheckedFile, ALineIsDateVerdictAddressAndDetail) {
-  EXPECT_EQ(FormatCheckedLine(Record("2026-12-17", {VerdictKind::kNoAnswer, 0, "connection refused"},
-                                     "http://a.example/")),
-            "2026-12-17\tno answer\thttp://a.example/\tconnection refused\r\n");
+  EXPECT_EQ(
+      FormatCheckedLine(Record("2026-12-17", {VerdictKind::kNoAnswer, 0, "connection refused"},
+                               "http://a.example/")),
+      "2026-12-17\tno answer\thttp://a.example/\tconnection refused\r\n");
   EXPECT_EQ(FormatCheckedLine(Record("2026-12-17", {VerdictKind::kError, 503, "Busy"}, "h\xff")),
             "2026-12-17\terror 503\th\xff\tBusy\r\n");
   // A server's words cannot break the line, nor make it long.
   EXPECT_EQ(FormatCheckedLine(Record("2026-12-17", {VerdictKind::kNoForm, 0, "a\tb\r\nc"}, "x")),
             "2026-12-17\tno form\tx\ta b  c\r\n");
-  const auto cut =
-      FormatCheckedLine(Record("2026-12-17", {VerdictKind::kNoForm, 0, std::string(5000, 'd')}, "x"));
+  const auto cut = FormatCheckedLine(
+      Record("2026-12-17", {VerdictKind::kNoForm, 0, std::string(5000, 'd')}, "x"));
   ASSERT_TRUE(cut);
   EXPECT_TRUE(ParseCheckedLine(cut->substr(0, cut->size() - 2)));
   for (const CheckedRecord& record :
@@ -43,13 +44,13 @@ TEST(CheckedFile, ReadsTheLatestOfEachAddressAndSkipsEverythingElse) {
   file += "2026-12-03\tanswers\thttp://a.example/\t\r\n";
   file += "2026-12-02\terror 404\thttp://a.example/\tNot Found\n";  // earlier, LF only
   file += "2026-12-04\tno form\thttp://b.example/\tno field to fill\r\n";
-  file += "2026-12-04\terror 500\thttp://b.example/\t\r\n";  // the same day: the later line
+  file += "2026-12-04\terror 500\thttp://b.example/\t\r\n";    // the same day: the later line
   file += "2026-12-05\tanswers\thttp://c.example/\r\n";        // three fields
   file += "2026-12-05\tanswers\thttp://c.example/\tx\ty\r\n";  // five
   file += "2026-12-05\tfine\thttp://c.example/\t\r\n";         // no verdict
   file += "2026-12-05\terror 200\thttp://c.example/\t\r\n";
-  file += "2026-12-05\tanswers\t\t\r\n";                       // no address
-  file += "2026-12-05\tanswers\thttp://c.ex\rample/\t\r\n";    // a lone CR
+  file += "2026-12-05\tanswers\t\t\r\n";                     // no address
+  file += "2026-12-05\tanswers\thttp://c.ex\rample/\t\r\n";  // a lone CR
   file += "2026-12-05\tanswers\thttp://c.example/\t" + std::string(301, 'd') + "\r\n";
   file += std::string("2026-12-06\tno answer\thttp://d\0/\ttime limit\r\n", 44);
   file += std::string(300000, '\t') + "\r\n";
@@ -100,8 +101,8 @@ TEST(CheckTargets, BuiltInLabelsAreLookedUpAndSharedAddressesCheckedOnce) {
   table.Append("http://www.botw.example/submit");
   table.Append("http://www.joeant.example/add");
   testing::FakeList list;
-  list.entries = {"botw", "joeant", "jasminedirectory", "avivadirectory", "gimpsy", "skaffe",
-                  "exactseek", "ezilon", "somuch", "illumirate"};
+  list.entries = {"botw",   "joeant",    "jasminedirectory", "avivadirectory", "gimpsy",
+                  "skaffe", "exactseek", "ezilon",           "somuch",         "illumirate"};
   list.entries.push_back("http://mine.example/add");
   list.entries.push_back("http://www.botw.example/submit");  // an added link equal to botw's
   list.entries.push_back("botw");                            // as it stands: no lookup
@@ -116,14 +117,15 @@ TEST(CheckTargets, BuiltInLabelsAreLookedUpAndSharedAddressesCheckedOnce) {
   EXPECT_EQ(addresses, (std::vector<std::string>{"http://www.botw.example/submit",
                                                  "http://www.joeant.example/add",
                                                  "http://mine.example/add", "botw"}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"botw", "joeant", "http://mine.example/add", "botw"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"botw", "joeant", "http://mine.example/add", "botw"}));
   EXPECT_EQ(EntryAddress(table, list, 2), "");
 }
 
 TEST(CheckTargets, AMarkSaysTheVerdictItsDayAndDetail) {
-  EXPECT_EQ(CheckMarkText(Record("2026-12-17", {VerdictKind::kNoAnswer, 0, "connection refused"},
-                                 "x")),
-            "No answer on 2026-12-17: connection refused");
+  EXPECT_EQ(
+      CheckMarkText(Record("2026-12-17", {VerdictKind::kNoAnswer, 0, "connection refused"}, "x")),
+      "No answer on 2026-12-17: connection refused");
   EXPECT_EQ(CheckMarkText(Record("2026-12-17", {VerdictKind::kError, 404, "Not Found"}, "x")),
             "Error 404 on 2026-12-17: Not Found");
   EXPECT_EQ(CheckMarkText(Record("2026-12-17", {VerdictKind::kNoForm}, "x")),
