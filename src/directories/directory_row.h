@@ -23,6 +23,11 @@ class DirectoryRow : public Gtk::Box {
   // The check mark, with the tooltip and the entry's accessible description
   // "Submitted on `date`"; none without a date.
   void Mark(const std::optional<std::string>& date);
+  // The warning mark, with `text` ("No answer on 2026-12-17: connection
+  // refused") in the tooltip and the accessible description, after the
+  // submitted one where both apply; none for an empty text.
+  void Warn(const std::string& text);
+  bool warned() const { return warning_.get_visible(); }
   // The row shows no entry until it is given another.
   void Forget();
 
@@ -35,6 +40,12 @@ class DirectoryRow : public Gtk::Box {
   Gtk::Label label_;
   Gtk::DrawingArea mark_;  // a drawing: it has no accessible name of its own
   int index_ = -1;
+  // What the tooltip and the entry's description say: the submission's
+  // words, then the check's.
+  void Describe();
+  Gtk::DrawingArea warning_;
+  std::string submitted_said_;
+  std::string warning_said_;
 };
 
 }  // namespace quillorn
