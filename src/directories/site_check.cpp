@@ -12,6 +12,9 @@ namespace quillorn {
 namespace {
 
 constexpr gsize kReadChunk = 64 * 1024;
+// Below the window's drawing and input, beside its idle work: a check that
+// has much to read never holds the window up.
+constexpr int kIoPriority = G_PRIORITY_DEFAULT_IDLE;
 constexpr auto kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
 FetchFailure FailureOf(const GError* error) {
@@ -94,8 +97,7 @@ struct SiteCheck::Fetch {
     if (message != nullptr) g_object_unref(message);
     message = soup_message_new_from_uri(SOUP_METHOD_GET, current);
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-    soup_session_send_async(session, message, G_PRIORITY_DEFAULT, cancellable, &Fetch::OnSent,
-                            this);
+    soup_session_send_async(session, message, kIoPriority, cancellable, &Fetch::OnSent, this);
   }
 
   static gboolean OnTimeLimit(gpointer data) {
@@ -175,8 +177,7 @@ struct SiteCheck::Fetch {
 
   void ReadMore() {
     const gsize want = std::min(kReadChunk, body_limit - body.size());
-    g_input_stream_read_bytes_async(stream, want, G_PRIORITY_DEFAULT, cancellable, &Fetch::OnRead,
-                                    this);
+    g_input_stream_read_bytes_async(stream, want, kIoPriority, cancellable, &Fetch::OnRead, this);
   }
 
   static void OnRead(GObject* source, GAsyncResult* result, gpointer data) {
