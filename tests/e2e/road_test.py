@@ -33,6 +33,7 @@ from atspi_driver import (  # noqa: E402
     choose_menu_entry,
     click_with_mouse,
     entry_texts,
+    find_all,
     find_one,
     press,
     select_entry,
@@ -496,7 +497,9 @@ class Road:
             wait_until('"checked.txt" to hold every address\'s verdict',
                        lambda: checked.is_file() and sorted(
                            checked.read_bytes().decode().split("\r\n")[:-1]) == expected, 60)
-            press(self.button(dialog, "Close"))
+            # The window's own close button, where it draws one, is "Close" too: either does.
+            press(wait_until('a button "Close"',
+                             lambda: find_all(dialog, "push button", "Close")[:1], 10)[0])
             self.app.wait_closed(dialog)
             dead_mark = f"No answer on {today}: connection refused"
             row = self.directory_row(dead_link)
