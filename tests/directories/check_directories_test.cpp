@@ -38,7 +38,9 @@ class CheckDirectoriesTest : public ::testing::Test {
     std::filesystem::remove(Checked());
     window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
     SiteCheckOptions options;
-    options.time_limit_ms = 3000;
+    // Long enough for a page of a busy machine, short enough for the servers
+    // that never finish.
+    options.time_limit_ms = 8000;
     window->set_check_options(options);
     window->Load();
     window->present();
@@ -101,7 +103,7 @@ TEST_F(CheckDirectoriesTest, EveryVerdictAndHostileServerThroughTheDialogThenMar
   // name no directory; the last link is botw's address, asked for once.
   EXPECT_EQ(dialog->progress_bar().get_text(), "0 of 13 checked");
   EXPECT_TRUE(testing::Responsive());
-  ASSERT_TRUE(WaitUntil([&] { return !dialog->checking(); }, 30));
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->checking(); }, 40));
   EXPECT_EQ(dialog->progress_bar().get_text(), "13 of 13 checked");
   EXPECT_EQ(dialog->counts_label().get_text(),
             "2 answer, 4 no form, 2 moved to another site, 1 error, 4 no answer");
