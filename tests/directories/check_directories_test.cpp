@@ -102,6 +102,9 @@ TEST_F(CheckDirectoriesTest, EveryVerdictAndHostileServerThroughTheDialogThenMar
   // botw and joeant are found by the label lookup; the other eight labels
   // name no directory; the last link is botw's address, asked for once.
   EXPECT_EQ(dialog->progress_bar().get_text(), "0 of 13 checked");
+  // While requests run, after the dialog's first showing, the window still
+  // answers.
+  ASSERT_TRUE(WaitUntil([&] { return dialog->progress_bar().get_text() != "0 of 13 checked"; }));
   EXPECT_TRUE(testing::Responsive());
   ASSERT_TRUE(WaitUntil([&] { return !dialog->checking(); }, 40));
   EXPECT_EQ(dialog->progress_bar().get_text(), "13 of 13 checked");
