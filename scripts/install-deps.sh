@@ -7,6 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   clang libclang-rt-14-dev
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev nlohmann-json3-dev
+  # reading checked pages; curl is the directory check benchmark's peer, openssl makes
+  # the check tests' self-signed certificate
+  libxml2-dev curl openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   weston appstream
   xvfb xauth dbus dbus-x11 at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 xdotool

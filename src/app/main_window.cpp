@@ -8,6 +8,8 @@
 #include "base/display_text.h"
 #include "directories/add_links_dialog.h"
 #include "directories/added_links_file.h"
+#include "directories/check_directories_dialog.h"
+#include "directories/check_targets.h"
 #include "directories/directory_labels.h"
 #include "directories/submission_target.h"
 #include "profiles/profile_list_dialog.h"
@@ -49,6 +51,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
 
   directory_list_.set_on_selected([this](int index) { navigator_.OnSelected(index); });
   directory_list_.set_mark_source([this](int index) { return SubmittedOn(index); });
+  directory_list_.set_warning_source([this](int index) { return CheckWarningOf(index); });
   next_button_.signal_clicked().connect([this] { navigator_.Next(); });
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
@@ -65,12 +68,19 @@ MainWindow::~MainWindow() {
 void MainWindow::Load() {
   RunStartup(files_, state_, browser_, directory_list_, diagnostics_);
   submissions_.Load(files_.Submissions());
+  LoadCheckMarks();
 }
 
 void MainWindow::BuildMenus() {
   auto bar = Gio::Menu::create();
   auto file = Gio::Menu::create();
-  file->append("Exit", "win.exit");
+  // Two sections: a separator between them.
+  auto checks = Gio::Menu::create();
+  checks->append("Check Directories...", "win.check-directories");
+  file->append_section(checks);
+  auto exit = Gio::Menu::create();
+  exit->append("Exit", "win.exit");
+  file->append_section(exit);
   bar->append_submenu("File", file);
   auto information = Gio::Menu::create();
   information->append("Select...", "win.select-profile");
@@ -82,6 +92,7 @@ void MainWindow::BuildMenus() {
   bar->append_submenu("Help", help);
   menu_bar_ = std::make_unique<Gtk::PopoverMenuBar>(bar);
 
+  add_action("check-directories", sigc::mem_fun(*this, &MainWindow::OnCheckDirectories));
   add_action("exit", sigc::mem_fun(*this, &MainWindow::OnExit));
   add_action("select-profile", sigc::mem_fun(*this, &MainWindow::OnSelectProfile));
   add_action("online-help", sigc::mem_fun(*this, &MainWindow::OnOnlineHelp));
@@ -116,6 +127,33 @@ void MainWindow::RebuildDirectoryList() {
   AddBuiltInLabels(labels);
   AppendAddedLinks(files_.AddedLinks(), state_.Directories, labels, diagnostics_);
   directory_list_.Replace(labels.Take());
+  LoadCheckMarks();
+}
+
+void MainWindow::OnCheckDirectories() {
+  SiteCheckOptions options = check_options_;
+  if (options.user_agent.empty()) {
+    const char* agent =
+        webkit_settings_get_user_agent(webkit_web_view_get_settings(browser_.view()));
+    if (agent != nullptr) options.user_agent = agent;
+  }
+  ShowModal(
+      std::make_unique<CheckDirectoriesDialog>(CheckTargets(state_.Directories, directory_list_),
+                                               files_.Checked(), std::move(options)),
+      *this, [this] { LoadCheckMarks(); });
+}
+
+void MainWindow::LoadCheckMarks() {
+  checked_ = CheckedLog();
+  checked_.Load(files_.Checked());
+  directory_list_.RefreshMarks();
+}
+
+std::string MainWindow::CheckWarningOf(int index) const {
+  if (index < 0 || index >= directory_list_.Count()) return {};
+  const CheckedRecord* record =
+      checked_.Latest(EntryAddress(state_.Directories, directory_list_, index));
+  return record != nullptr ? CheckMarkText(*record) : std::string();
 }
 
 void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {

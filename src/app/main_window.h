@@ -18,8 +18,10 @@
 #include "automation/fill_report.h"
 #include "automation/webkit_browser.h"
 #include "base/program_folder.h"
+#include "directories/checked_file.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
+#include "directories/site_check.h"
 #include "directories/submission_log.h"
 
 namespace quillorn {
@@ -49,6 +51,17 @@ class MainWindow : public Gtk::ApplicationWindow {
   void RebuildDirectoryList();
   // The browser's load progress, in percent of `progress_max`.
   void OnProgressChange(int32_t progress, int32_t progress_max);
+
+  // "Check Directories...": the dialog checks every entry's address; when it
+  // closes, the list marks again from "checked.txt".
+  void OnCheckDirectories();
+  // How the check asks (tests shorten the time limit); the browser's user
+  // agent when none is given.
+  void set_check_options(SiteCheckOptions options) { check_options_ = std::move(options); }
+  // Reads "checked.txt" again and marks the list by it.
+  void LoadCheckMarks();
+  // The words of the warning mark of list entry `index` ("" for none).
+  std::string CheckWarningOf(int index) const;
 
   // Runs when a page has finished loading: fills it from the active profile.
   void FillFormFields();
@@ -92,6 +105,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   DirectoryNavigator navigator_;
   ProgressModel progress_;
   SubmissionLog submissions_;
+  CheckedLog checked_;
+  SiteCheckOptions check_options_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   std::unique_ptr<ControlArea> area_;

@@ -18,6 +18,7 @@ struct ProgramFiles {
   std::filesystem::path HelpPage() const { return folder / "quillornhelp.html"; }
   std::filesystem::path ProfileFolder() const { return folder / "Info"; }
   std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
+  std::filesystem::path Checked() const { return folder / "checked.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
 };
 

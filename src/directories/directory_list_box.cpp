@@ -163,11 +163,13 @@ void DirectoryListBox::BindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
   const int index = static_cast<int>(item->get_position());
   row->Show(index, text->get_string());
   row->Mark(MarkOf(index));
+  if (warning_source_) row->Warn(warning_source_(index));
 }
 
 void DirectoryListBox::RefreshMarks() {
   for (DirectoryRow* row : Rows()) {
     if (row->index() >= 0) row->Mark(MarkOf(row->index()));
+    if (row->index() >= 0 && warning_source_) row->Warn(warning_source_(row->index()));
   }
 }
 

@@ -31,7 +31,12 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void set_mark_source(std::function<std::optional<std::string>(int index)> source) {
     mark_source_ = std::move(source);
   }
-  // Asks the mark source again for every row shown.
+  // Tells, for entry `index`, the words of its latest check when that found
+  // no form to fill ("" otherwise): the row shows a warning mark then.
+  void set_warning_source(std::function<std::string(int index)> source) {
+    warning_source_ = std::move(source);
+  }
+  // Asks the mark source (and the warning source) again for every row shown.
   void RefreshMarks();
 
   int Count() const override { return static_cast<int>(labels_.size()); }
@@ -71,6 +76,7 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   Gtk::ListView view_;
   std::function<void(int)> on_selected_;
   std::function<std::optional<std::string>(int)> mark_source_;
+  std::function<std::string(int)> warning_source_;
   bool quiet_ = false;  // the program changes the list: no selection event
   bool pressed_on_current_ = false;
   int scroll_again_ = 0;  // the entry to scroll to once the list is laid out

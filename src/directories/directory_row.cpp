@@ -4,6 +4,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "base/display_text.h"
+#include "directories/warning_mark.h"
 
 namespace quillorn {
 
@@ -26,6 +27,14 @@ DirectoryRow::DirectoryRow() {
     cr->stroke();
   });
   append(mark_);
+  warning_.set_content_width(11);
+  warning_.set_content_height(11);
+  warning_.set_valign(Gtk::Align::CENTER);
+  warning_.set_visible(false);
+  warning_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    DrawWarningMark(cr, width, height, label_.get_style_context()->get_color());
+  });
+  append(warning_);
 }
 
 void DirectoryRow::Show(int index, const Glib::ustring& text) {
@@ -40,11 +49,24 @@ void DirectoryRow::Show(int index, const Glib::ustring& text) {
 
 void DirectoryRow::Mark(const std::optional<std::string>& date) {
   mark_.set_visible(date.has_value());
-  const std::string said = date ? "Submitted on " + DisplayText(*date) : std::string();
+  submitted_said_ = date ? "Submitted on " + DisplayText(*date) : std::string();
+  Describe();
+}
+
+void DirectoryRow::Warn(const std::string& text) {
+  warning_.set_visible(!text.empty());
+  warning_said_ = DisplayLine(text);
+  Describe();
+}
+
+void DirectoryRow::Describe() {
+  std::string said = submitted_said_;
+  if (!said.empty() && !warning_said_.empty()) said += ". ";
+  said += warning_said_;
   if (said == said_) return;
   said_ = said;
-  if (date) set_tooltip_text(said);
-  set_has_tooltip(date.has_value());
+  if (!said.empty()) set_tooltip_text(said);
+  set_has_tooltip(!said.empty());
   // GTK takes the tooltip's text for the row's accessible description and
   // keeps it when the tooltip goes, and a description that is reset is not
   // told to the screen readers that keep what they heard: the row's and the
@@ -61,6 +83,7 @@ void DirectoryRow::Forget() {
   index_ = -1;
   label_.set_text({});
   Mark(std::nullopt);
+  Warn({});
 }
 
 }  // namespace quillorn

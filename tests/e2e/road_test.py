@@ -23,6 +23,7 @@ import ctypes
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -38,6 +39,7 @@ from atspi_driver import (  # noqa: E402
     choose_menu_entry,
     click_with_mouse,
     entry_texts,
+    find_all,
     find_one,
     press,
     select_entry,
@@ -115,6 +117,13 @@ ALPHA2 = dict(ALPHA, Title="Alpha2", OwnerEmail="ann@alpha2.example", CategoryOp
               Password="alpha2 Pw-2718")
 
 _started = time.monotonic()
+
+
+def closed_port():
+    """A port on 127.0.0.1 where nothing listens."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def log(message):
@@ -547,6 +556,37 @@ class Road:
                 wait_until('the entry "gimpsy" to say it was submitted',
                            lambda: row.description == f"Submitted on {today}", 5)
 
+        with step('"Add Links" adds an address where nothing answers; "File", '
+                  '"Check Directories..." checks the list and marks that entry'):
+            dead_link = f"http://127.0.0.1:{closed_port()}/add"
+            press(self.button(self.main_window, "Add Links"))
+            dialog = self.app.wait_window("Add Links")
+            set_text(wait_until('the text box "Links"',
+                                lambda: find_one(dialog, "text", "Links"), 10), dead_link)
+            press(self.button(dialog, "OK"))
+            self.app.wait_closed(dialog)
+            self.wait_directories(BUILT_IN_LABELS + [self.first_link, self.new_link, dead_link],
+                                  "the list rebuilt with the address where nothing answers")
+            self.choose_menu_entry("File", "Check Directories...")
+            dialog = self.app.wait_window("Check Directories")
+            today = time.strftime("%Y-%m-%d")
+            checked = self.folder / "checked.txt"
+            answering = [self.site.address(label) for label in BUILT_IN_LABELS]
+            answering += [self.first_link, self.new_link]
+            expected = sorted([f"{today}\tanswers\t{a}\t" for a in answering] +
+                              [f"{today}\tno answer\t{dead_link}\tconnection refused"])
+            wait_until('"checked.txt" to hold every address\'s verdict',
+                       lambda: checked.is_file() and sorted(
+                           checked.read_bytes().decode().split("\r\n")[:-1]) == expected, 60)
+            # The window's own close button, where it draws one, is "Close" too: either does.
+            press(wait_until('a button "Close"',
+                             lambda: find_all(dialog, "push button", "Close")[:1], 10)[0])
+            self.app.wait_closed(dialog)
+            dead_mark = f"No answer on {today}: connection refused"
+            row = self.directory_row(dead_link)
+            wait_until("the address where nothing answers to be marked",
+                       lambda: row.description == dead_mark, 5)
+
         with step('"File", "Exit" ends the program with exit status 0'):
             watch_process(None)  # from here on the program is meant to end
             self.choose_menu_entry("File", "Exit")
@@ -563,6 +603,17 @@ class Road:
             output = self.program_log.read_text(errors="replace")
             criticals = [line for line in output.splitlines() if "-CRITICAL **" in line]
             expect(not criticals, f"the program raised critical warnings: {criticals}")
+
+        with step("after a restart the list marks the address where nothing answered"):
+            self.start()
+            row = self.directory_row(dead_link)
+            wait_until("the mark to come back from checked.txt",
+                       lambda: row.description == dead_mark, 10)
+            expect(self.directory_row("gimpsy").description != dead_mark,
+                   '"gimpsy" carries the other entry\'s mark')
+            watch_process(None)
+            self.choose_menu_entry("File", "Exit")
+            expect(self.process.wait(timeout=15) == 0, "the program did not end with status 0")
 
     def report_failure(self):
         if self.app is not None:

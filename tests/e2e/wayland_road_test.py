@@ -37,6 +37,7 @@ APPLICATION_PATH = "/org/quillorn/Quillorn"
 # The window action each menu entry of the road names.
 MENU_ACTIONS = {
     ("Information", "Select..."): "select-profile",
+    ("File", "Check Directories..."): "check-directories",
     ("File", "Exit"): "exit",
 }
 

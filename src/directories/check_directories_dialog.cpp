@@ -1,0 +1,101 @@
+#include "directories/check_directories_dialog.h"
+
+#include "base/display_text.h"
+#include "directories/submission_log.h"
+#include "widgets/accessible_label.h"
+#include "widgets/modal.h"
+
+namespace quillorn {
+
+CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
+                                               std::filesystem::path checked_file,
+                                               SiteCheckOptions options)
+    : targets_(std::move(targets)),
+      checked_file_(std::move(checked_file)),
+      date_(LocalDate()),
+      tally_(targets_.size()) {
+  set_title("Check Directories");
+  set_name("check-directories-dialog");
+  add_css_class("dialog-font");
+  set_default_size(520, 400);
+
+  progress_bar_.set_show_text(true);
+  progress_bar_.set_text(tally_.ProgressText());
+  SetAccessibleLabel(progress_bar_, "Directories checked");
+  counts_label_.set_xalign(0);
+  counts_label_.set_wrap(true);
+  problems_caption_.set_xalign(0);
+  problems_.set_selection_mode(Gtk::SelectionMode::NONE);
+  SetAccessibleLabel(problems_, "Entries that did not answer well");
+  scroller_.set_child(problems_);
+  scroller_.set_vexpand(true);
+  scroller_.set_has_frame(true);
+  stop_button_.set_halign(Gtk::Align::END);
+  stop_button_.set_hexpand(true);
+  buttons_.append(stop_button_);
+  buttons_.append(close_button_);
+  for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{
+           &progress_bar_, &counts_label_, &problems_caption_, &scroller_, &buttons_}) {
+    content_.append(*widget);
+  }
+  content_.set_margin(12);
+  set_child(content_);
+
+  stop_button_.signal_clicked().connect([this] {
+    if (check_) check_->Stop();
+  });
+  close_button_.signal_clicked().connect([this] { close(); });
+  // Closing ends the check first, keeping what was found.
+  signal_close_request().connect(
+      [this] {
+        if (check_) check_->Stop();
+        return false;
+      },
+      false);
+
+  log_.Load(checked_file_);
+  std::vector<std::string> addresses;
+  addresses.reserve(targets_.size());
+  for (const CheckTarget& target : targets_) addresses.push_back(target.address);
+  check_ = std::make_unique<SiteCheck>(
+      std::move(addresses), std::move(options),
+      [this](std::size_t index, const Verdict& verdict) { OnResult(index, verdict); },
+      [this] { OnDone(); });
+  check_->Start();
+}
+
+// Closing has stopped the check and written what was found; a dialog deleted
+// unclosed drops its requests without writing.
+CheckDirectoriesDialog::~CheckDirectoriesDialog() { check_.reset(); }
+
+void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict) {
+  const CheckTarget& target = targets_[index];
+  log_.Add({date_, verdict, target.address});
+  tally_.Add(verdict);
+  progress_bar_.set_text(tally_.ProgressText());
+  progress_bar_.set_fraction(tally_.Total() == 0 ? 1.0
+                                                 : static_cast<double>(tally_.Checked()) /
+                                                       static_cast<double>(tally_.Total()));
+  counts_label_.set_text(tally_.CountsText());
+  if (verdict.kind == VerdictKind::kAnswers) return;
+  std::string line = target.label + " \u2014 " + VerdictWord(verdict);
+  if (!verdict.detail.empty()) line += ": " + verdict.detail;
+  auto* label = Gtk::make_managed<Gtk::Label>(DisplayLine(line));
+  label->set_xalign(0);
+  label->set_ellipsize(Pango::EllipsizeMode::END);
+  label->set_tooltip_text(DisplayLine(target.address));
+  problems_.append(*label);
+}
+
+void CheckDirectoriesDialog::OnDone() {
+  stop_button_.set_sensitive(false);
+  counts_label_.set_text(tally_.CountsText());
+  std::string error;
+  if (!WriteCheckedFile(checked_file_, log_, error)) {
+    ShowError(*this, "The results could not be kept.",
+              DisplayText("Writing " + checked_file_.string() + " failed: " + error));
+  }
+  finished_.emit();
+}
+
+}  // namespace quillorn

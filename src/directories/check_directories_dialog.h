@@ -1,0 +1,68 @@
+// "Check Directories": asks every address of the list once (site_check.h),
+// showing "N of M checked", the count of each verdict and the entries that did
+// not answer well. "Stop" or closing the dialog ends every request at once;
+// what was found by then (or at the end) replaces its addresses' lines of
+// "checked.txt", in one atomic write.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/listbox.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
+
+#include "directories/check_targets.h"
+#include "directories/checked_file.h"
+#include "directories/site_check.h"
+
+namespace quillorn {
+
+class CheckDirectoriesDialog : public Gtk::Window {
+ public:
+  // Starts checking `targets` at once; results go to `checked_file`.
+  CheckDirectoriesDialog(std::vector<CheckTarget> targets, std::filesystem::path checked_file,
+                         SiteCheckOptions options);
+  ~CheckDirectoriesDialog() override;
+
+  Gtk::ProgressBar& progress_bar() { return progress_bar_; }
+  Gtk::Label& counts_label() { return counts_label_; }
+  Gtk::ListBox& problems() { return problems_; }
+  Gtk::Button& stop_button() { return stop_button_; }
+  Gtk::Button& close_button() { return close_button_; }
+  bool checking() const { return check_ && check_->Running(); }
+
+  // Runs when the check has ended (every verdict in, or stopped) and
+  // "checked.txt" is written (for tests).
+  sigc::signal<void()>& signal_finished() { return finished_; }
+
+ private:
+  void OnResult(std::size_t index, const Verdict& verdict);
+  void OnDone();
+
+  std::vector<CheckTarget> targets_;
+  std::filesystem::path checked_file_;
+  std::string date_;
+  CheckedLog log_;
+  CheckTally tally_;
+  std::unique_ptr<SiteCheck> check_;
+
+  Gtk::Box content_{Gtk::Orientation::VERTICAL, 8};
+  Gtk::ProgressBar progress_bar_;
+  Gtk::Label counts_label_;
+  Gtk::Label problems_caption_{"Entries that did not answer well:"};
+  Gtk::ScrolledWindow scroller_;
+  Gtk::ListBox problems_;
+  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
+  Gtk::Button stop_button_{"Stop"};
+  Gtk::Button close_button_{"Close"};
+  sigc::signal<void()> finished_;
+};
+
+}  // namespace quillorn

@@ -1,0 +1,62 @@
+// "checked.txt": what the latest check of each directory address found. One
+// line an address: the local date (YYYY-MM-DD), a TAB, the verdict's word
+// (check_verdict.h), a TAB, the address, a TAB, the detail, CR LF; bytes as
+// they are. A check replaces the whole file at once (g_file_set_contents), the
+// latest check of an address replacing its earlier line.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "directories/check_verdict.h"
+
+namespace quillorn {
+
+struct CheckedRecord {
+  std::string date;  // YYYY-MM-DD
+  Verdict verdict;
+  std::string address;
+
+  bool operator==(const CheckedRecord&) const = default;
+};
+
+// The longest detail a line carries; a longer one is cut.
+inline constexpr std::size_t kCheckedDetailMax = 300;
+
+// The line of a record, CR LF included; nothing when the date is no date or
+// the address is empty or holds a TAB, CR or LF. A TAB, CR or LF in the detail
+// becomes a space, and a detail longer than kCheckedDetailMax is cut.
+std::optional<std::string> FormatCheckedLine(const CheckedRecord& record);
+
+// The record a line holds (without its line end): four TAB-separated fields,
+// a date, a verdict's word, a non-empty address and a detail of at most
+// kCheckedDetailMax bytes, and no CR; nothing for any other line, so that
+// every record read is one FormatCheckedLine writes.
+std::optional<CheckedRecord> ParseCheckedLine(std::string_view line);
+
+// The latest check of each address.
+class CheckedLog {
+ public:
+  // Reads the file: a missing file is an empty log; lines that are no record
+  // are skipped. The file is not changed.
+  void Load(const std::filesystem::path& file);
+  // Keeps the record unless the log holds a later one of its address; of two
+  // on the same day the one added last.
+  void Add(const CheckedRecord& record);
+  const CheckedRecord* Latest(std::string_view address) const;
+  std::size_t size() const { return latest_.size(); }
+  // Every record's line, by address.
+  std::string Text() const;
+
+ private:
+  std::map<std::string, CheckedRecord, std::less<>> latest_;
+};
+
+// Replaces the file with the log's lines, all or nothing; false with the
+// reason in `error` when it could not.
+bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log, std::string& error);
+
+}  // namespace quillorn

@@ -1,0 +1,305 @@
+#include "directories/site_check.h"
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+
+#include "base/same_site.h"
+#include "directories/html_page.h"
+
+namespace quillorn {
+
+namespace {
+
+constexpr gsize kReadChunk = 64 * 1024;
+// Below the window's drawing and input, beside its idle work: a check that
+// has much to read never holds the window up.
+constexpr int kIoPriority = G_PRIORITY_DEFAULT_IDLE;
+constexpr auto kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+
+FetchFailure FailureOf(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return FetchFailure::kNameNotFound;
+  if (error->domain == G_TLS_ERROR) return FetchFailure::kTls;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return FetchFailure::kRefused;
+      case G_IO_ERROR_CONNECTION_CLOSED:
+      case G_IO_ERROR_PARTIAL_INPUT:
+        return FetchFailure::kReset;
+      case G_IO_ERROR_TIMED_OUT:
+        return FetchFailure::kTimeLimit;
+      default:
+        break;
+    }
+  }
+  return FetchFailure::kOther;
+}
+
+bool IsWebScheme(const char* scheme) {
+  return scheme != nullptr &&
+         (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+}
+
+std::string UriText(GUri* uri) {
+  gchar* text = g_uri_to_string(uri);
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+struct ParseJob {
+  std::string body;
+  std::string address;
+};
+
+}  // namespace
+
+struct SiteCheck::Fetch {
+  SiteCheck* check = nullptr;  // nullptr once the check no longer waits for it
+  std::size_t index = 0;
+  std::string address;
+  SoupSession* session = nullptr;
+  GCancellable* cancellable = g_cancellable_new();
+  guint timer = 0;
+  bool timed_out = false;
+  GUri* current = nullptr;
+  int redirects = 0;
+  SoupMessage* message = nullptr;
+  GInputStream* stream = nullptr;
+  std::string body;
+  std::size_t body_limit = 0;
+  int max_redirects = 0;
+  FetchOutcome outcome;
+
+  ~Fetch() {
+    if (timer != 0) g_source_remove(timer);
+    if (stream != nullptr) g_object_unref(stream);
+    if (message != nullptr) g_object_unref(message);
+    if (current != nullptr) g_uri_unref(current);
+    g_object_unref(cancellable);
+    g_object_unref(session);
+  }
+
+  void Begin(unsigned time_limit_ms) {
+    timer = g_timeout_add(time_limit_ms, &Fetch::OnTimeLimit, this);
+    current = g_uri_parse(address.c_str(), kUriFlags, nullptr);
+    if (current == nullptr || !IsWebScheme(g_uri_get_scheme(current)) ||
+        g_uri_get_host(current) == nullptr || *g_uri_get_host(current) == '\0') {
+      outcome.failure = FetchFailure::kNotWebAddress;
+      g_idle_add_full(G_PRIORITY_DEFAULT, &Fetch::OnIdleEnd, this, nullptr);
+      return;
+    }
+    Send();
+  }
+
+  void Send() {
+    if (message != nullptr) g_object_unref(message);
+    message = soup_message_new_from_uri(SOUP_METHOD_GET, current);
+    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+    soup_session_send_async(session, message, kIoPriority, cancellable, &Fetch::OnSent, this);
+  }
+
+  static gboolean OnTimeLimit(gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    self->timer = 0;
+    self->timed_out = true;
+    g_cancellable_cancel(self->cancellable);
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean OnIdleEnd(gpointer data) {
+    static_cast<Fetch*>(data)->End();
+    return G_SOURCE_REMOVE;
+  }
+
+  void Fail(GError* error) {
+    if (timed_out) {
+      outcome.failure = FetchFailure::kTimeLimit;
+    } else {
+      outcome.failure = FailureOf(error);
+      if (outcome.failure == FetchFailure::kTls || outcome.failure == FetchFailure::kOther) {
+        outcome.failure_text = error->message;
+      }
+    }
+    g_error_free(error);
+    End();
+  }
+
+  static void OnSent(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    GError* error = nullptr;
+    self->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    if (self->stream == nullptr) return self->Fail(error);
+    self->Answered();
+  }
+
+  void Answered() {
+    const guint status = soup_message_get_status(message);
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+    const char* location = soup_message_headers_get_one(headers, "Location");
+    if (SOUP_STATUS_IS_REDIRECTION(status) && location != nullptr) return Redirect(location);
+    outcome.status = static_cast<int>(status);
+    const char* reason = soup_message_get_reason_phrase(message);
+    outcome.reason = reason != nullptr ? reason : "";
+    outcome.final_address = UriText(current);
+    const char* type = soup_message_headers_get_content_type(headers, nullptr);
+    if (type != nullptr) {
+      gchar* lower = g_ascii_strdown(type, -1);
+      outcome.content_type = lower;
+      g_free(lower);
+    }
+    if (outcome.status >= 400 || !IsPageType(outcome.content_type) ||
+        !SameSite(outcome.final_address, address)) {
+      return End();
+    }
+    ReadMore();
+  }
+
+  void Redirect(const char* location) {
+    GError* error = nullptr;
+    GUri* next = g_uri_parse_relative(current, location, kUriFlags, &error);
+    if (next == nullptr) return Fail(error);
+    g_clear_object(&stream);
+    if (!IsWebScheme(g_uri_get_scheme(next))) {
+      outcome.unfollowed_redirect = UriText(next);
+      g_uri_unref(next);
+      return End();
+    }
+    g_uri_unref(current);
+    current = next;
+    if (++redirects > max_redirects) {
+      outcome.failure = FetchFailure::kRedirectLoop;
+      return End();
+    }
+    Send();
+  }
+
+  void ReadMore() {
+    const gsize want = std::min(kReadChunk, body_limit - body.size());
+    g_input_stream_read_bytes_async(stream, want, kIoPriority, cancellable, &Fetch::OnRead, this);
+  }
+
+  static void OnRead(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    if (bytes == nullptr) return self->Fail(error);
+    gsize size = 0;
+    const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    self->body.append(chunk != nullptr ? chunk : "", size);
+    g_bytes_unref(bytes);
+    if (size == 0 || self->body.size() >= self->body_limit) return self->Parse();
+    self->ReadMore();
+  }
+
+  void Parse() {
+    g_clear_object(&stream);  // the rest of a long body is never read
+    if (check == nullptr) return End();
+    auto* job = new ParseJob{std::move(body), outcome.final_address};
+    body.clear();
+    body.shrink_to_fit();
+    GTask* task = g_task_new(nullptr, nullptr, &Fetch::OnParsed, this);
+    g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ParseJob*>(data); });
+    g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
+      const auto* job = static_cast<ParseJob*>(data);
+      g_task_return_boolean(task, PageHasFillableControl(job->body, job->address));
+    });
+    g_object_unref(task);
+  }
+
+  static void OnParsed(GObject*, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    self->outcome.fillable_form = g_task_propagate_boolean(G_TASK(result), nullptr);
+    self->End();
+  }
+
+  // The fetch is over: its verdict goes to the check, if it still waits.
+  void End() {
+    if (check != nullptr) check->Report(this, Judge(address, outcome));
+    delete this;
+  }
+};
+
+SiteCheck::SiteCheck(std::vector<std::string> addresses, SiteCheckOptions options,
+                     ResultHandler on_result, DoneHandler on_done)
+    : addresses_(std::move(addresses)),
+      options_(std::move(options)),
+      on_result_(std::move(on_result)),
+      on_done_(std::move(on_done)),
+      scheduler_(addresses_, options_.limits) {
+  const unsigned seconds = (options_.time_limit_ms + 999) / 1000;
+  session_ = soup_session_new_with_options(
+      "max-conns", static_cast<int>(options_.limits.at_once), "max-conns-per-host",
+      static_cast<int>(options_.limits.per_host), "timeout", seconds, "idle-timeout", seconds,
+      "user-agent", options_.user_agent.c_str(), nullptr);
+  if (!options_.ca_file.empty()) {
+    GTlsDatabase* database = g_tls_file_database_new(options_.ca_file.c_str(), nullptr);
+    if (database != nullptr) {
+      soup_session_set_tls_database(session_, database);
+      g_object_unref(database);
+    }
+  }
+}
+
+SiteCheck::~SiteCheck() {
+  Abandon();
+  *alive_ = false;
+  g_object_unref(session_);
+}
+
+void SiteCheck::Start() {
+  if (started_) return;
+  started_ = true;
+  StartWaiting();
+  if (scheduler_.Done() && !finished_) {
+    finished_ = true;
+    if (on_done_) on_done_();
+  }
+}
+
+void SiteCheck::StartWaiting() {
+  for (std::size_t index : scheduler_.StartNext()) {
+    auto* fetch = new Fetch;
+    fetch->check = this;
+    fetch->index = index;
+    fetch->address = addresses_[index];
+    fetch->session = SOUP_SESSION(g_object_ref(session_));
+    fetch->body_limit = options_.body_limit;
+    fetch->max_redirects = options_.max_redirects;
+    running_.push_back(fetch);
+    fetch->Begin(options_.time_limit_ms);
+  }
+}
+
+void SiteCheck::Report(Fetch* fetch, const Verdict& verdict) {
+  running_.erase(std::find(running_.begin(), running_.end(), fetch));
+  scheduler_.Finished(fetch->index);
+  const std::shared_ptr<bool> alive = alive_;
+  if (on_result_) on_result_(fetch->index, verdict);
+  if (!*alive || finished_) return;
+  StartWaiting();
+  if (scheduler_.Done()) {
+    finished_ = true;
+    if (on_done_) on_done_();
+  }
+}
+
+void SiteCheck::Abandon() {
+  scheduler_.Stop();
+  for (Fetch* fetch : running_) {
+    fetch->check = nullptr;
+    g_cancellable_cancel(fetch->cancellable);
+  }
+  running_.clear();
+}
+
+void SiteCheck::Stop() {
+  const bool was_running = Running();
+  Abandon();
+  if (!was_running) return;
+  finished_ = true;
+  if (on_done_) on_done_();
+}
+
+}  // namespace quillorn

@@ -1,0 +1,76 @@
+// Checking a list of addresses over HTTP (libsoup): each address is asked
+// for once with GET, on the caller's main context, never blocking it. The
+// session keeps no cookies and sends nothing of a profile; redirects are
+// followed by hand, to web addresses only and at most `max_redirects` times;
+// each address has `time_limit_ms` in all; at most `body_limit` bytes of a
+// page are read and then parsed on a worker thread (html_page.h). The pace is
+// the scheduler's (check_scheduler.h); the verdicts are Judge's
+// (check_verdict.h).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "directories/check_scheduler.h"
+#include "directories/check_verdict.h"
+
+// libsoup's session, kept out of this header.
+typedef struct _SoupSession SoupSession;
+
+namespace quillorn {
+
+struct SiteCheckOptions {
+  std::string user_agent;
+  unsigned time_limit_ms = 20000;
+  std::size_t body_limit = 1024 * 1024;
+  int max_redirects = 10;
+  CheckLimits limits;
+  // Trust this certificate authority file instead of the system's (tests).
+  std::string ca_file;
+};
+
+class SiteCheck {
+ public:
+  // Called for each address as its verdict is known, by index into the list.
+  using ResultHandler = std::function<void(std::size_t index, const Verdict& verdict)>;
+  // Called once, when every address has its verdict or the check was stopped.
+  using DoneHandler = std::function<void()>;
+
+  SiteCheck(std::vector<std::string> addresses, SiteCheckOptions options, ResultHandler on_result,
+            DoneHandler on_done);
+  // Stops the check (without calling the done handler).
+  ~SiteCheck();
+  SiteCheck(const SiteCheck&) = delete;
+  SiteCheck& operator=(const SiteCheck&) = delete;
+
+  void Start();
+  // Ends every request at once; their verdicts are never reported. Calls the
+  // done handler when the check was running.
+  void Stop();
+  bool Running() const { return started_ && !finished_; }
+  const CheckScheduler& Scheduler() const { return scheduler_; }
+
+ private:
+  struct Fetch;
+  friend struct Fetch;
+
+  void StartWaiting();
+  void Report(Fetch* fetch, const Verdict& verdict);
+  void Abandon();
+
+  std::vector<std::string> addresses_;
+  SiteCheckOptions options_;
+  ResultHandler on_result_;
+  DoneHandler on_done_;
+  CheckScheduler scheduler_;
+  SoupSession* session_ = nullptr;
+  std::vector<Fetch*> running_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace quillorn

@@ -1,0 +1,170 @@
+// The check against real servers on 127.0.0.1 (and `localhost`, another site),
+// among them servers that misbehave on purpose.
+#include "directories/site_check.h"
+
+#include <arpa/inet.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+
+#include "support/hostile_server.h"
+#include "support/local_http_server.h"
+#include "support/temp_folder.h"
+
+namespace quillorn {
+namespace {
+
+using testing::HostileServer;
+using testing::LocalHttpServer;
+
+constexpr char kForm[] = "<html><body><form><input name=title><input name=url></form>";
+
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+struct CheckRun {
+  std::map<std::string, std::string> verdicts;  // address -> "word: detail"
+  std::chrono::milliseconds took{};
+  bool done = false;
+};
+
+CheckRun CheckAll(const std::vector<std::string>& addresses, SiteCheckOptions options = {}) {
+  CheckRun run;
+  GMainLoop* loop = g_main_loop_new(nullptr, false);
+  const auto start = std::chrono::steady_clock::now();
+  SiteCheck check(
+      addresses, options,
+      [&](std::size_t index, const Verdict& verdict) {
+        run.verdicts[addresses[index]] = VerdictWord(verdict) + ": " + verdict.detail;
+      },
+      [&] {
+        run.done = true;
+        g_main_loop_quit(loop);
+      });
+  check.Start();
+  if (!run.done) g_main_loop_run(loop);
+  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  g_main_loop_unref(loop);
+  return run;
+}
+
+TEST(SiteCheck, EachVerdictFromARealServer) {
+  LocalHttpServer server;
+  server.Serve("/form", kForm);
+  server.Serve("/plain", "<p>Thanks for visiting</p>");
+  server.Serve("/pdf", "%PDF-1.4", "application/pdf");
+  server.Serve("/gone", "gone", "text/html", "", "404 Not Found");
+  server.Redirect("/moved", server.LocalhostUrl("/form"));
+  server.Redirect("/here", "/form");
+  server.Redirect("/loop1", "/loop2");
+  server.Redirect("/loop2", "/loop1");
+  server.Redirect("/file", "file:///etc/passwd");
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "<b></b>";
+  server.Serve("/many", "<form>" + many + "<textarea name=description></textarea></form>");
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+
+  const CheckRun run = CheckAll({server.Url("/form"), server.Url("/plain"), server.Url("/pdf"),
+                                 server.Url("/gone"), server.Url("/moved"), server.Url("/here"),
+                                 server.Url("/loop1"), server.Url("/file"), server.Url("/many"),
+                                 refused, "ftp://127.0.0.1/", "http://no-such-name.invalid/"});
+  ASSERT_TRUE(run.done);
+  const std::map<std::string, std::string> expected = {
+      {server.Url("/form"), "answers: "},
+      {server.Url("/plain"), "no form: no field to fill"},
+      {server.Url("/pdf"), "no form: not a web page (application/pdf)"},
+      {server.Url("/gone"), "error 404: Not Found"},
+      {server.Url("/moved"), "moved to another site: " + server.LocalhostUrl("/form")},
+      {server.Url("/here"), "answers: "},
+      {server.Url("/loop1"), "no answer: redirect loop"},
+      {server.Url("/file"), "moved to another site: file:///etc/passwd (not followed)"},
+      {server.Url("/many"), "answers: "},
+      {refused, "no answer: connection refused"},
+      {"ftp://127.0.0.1/", "no answer: not a web address"},
+      {"http://no-such-name.invalid/", "no answer: name not found"},
+  };
+  EXPECT_EQ(run.verdicts, expected);
+  // Ten redirects are followed, then it is a loop.
+  EXPECT_EQ(server.Hits("/loop1") + server.Hits("/loop2"), 11);
+}
+
+TEST(SiteCheck, HostileServersEndWithinTheTimeLimit) {
+  testing::TempFolder scratch;
+  HostileServer silent(HostileServer::Kind::kSilent);
+  HostileServer slow(HostileServer::Kind::kByteASecond);
+  HostileServer huge(HostileServer::Kind::kHugeBody);
+  HostileServer bomb(HostileServer::Kind::kGzipBomb);
+  HostileServer tls(HostileServer::Kind::kBadTls, scratch.path());
+
+  SiteCheckOptions options;
+  options.time_limit_ms = 3000;
+  const CheckRun run =
+      CheckAll({silent.Url(), slow.Url(), huge.Url(), bomb.Url(), tls.Url()}, options);
+  ASSERT_TRUE(run.done);
+  EXPECT_EQ(run.verdicts.at(silent.Url()), "no answer: time limit");
+  EXPECT_EQ(run.verdicts.at(slow.Url()), "no answer: time limit");
+  // The first mebibyte is read and found to hold no form; the rest never is.
+  EXPECT_EQ(run.verdicts.at(huge.Url()), "no form: no field to fill");
+  EXPECT_EQ(run.verdicts.at(bomb.Url()), "no form: no field to fill");
+  EXPECT_TRUE(run.verdicts.at(tls.Url()).starts_with("no answer: TLS failure"))
+      << run.verdicts.at(tls.Url());
+  EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 2000));
+  EXPECT_LT(huge.BytesSent(), 64u << 20);
+  EXPECT_LT(bomb.BytesSent(), 64u << 20);
+}
+
+// The limits hold against a server that counts what it is asked at once.
+TEST(SiteCheck, StopEndsEveryRequestAndKeepsWhatWasFound) {
+  LocalHttpServer server;
+  server.Serve("/form", kForm);
+  HostileServer silent(HostileServer::Kind::kSilent);
+  std::vector<std::string> addresses = {server.Url("/form")};
+  for (int i = 0; i < 20; ++i) addresses.push_back(silent.Url(std::to_string(i)));
+
+  GMainLoop* loop = g_main_loop_new(nullptr, false);
+  std::vector<std::string> found;
+  bool done = false;
+  SiteCheck check(
+      addresses, {},
+      [&](std::size_t index, const Verdict& verdict) {
+        found.push_back(addresses[index] + " " + VerdictWord(verdict));
+        g_main_loop_quit(loop);
+      },
+      [&] { done = true; });
+  check.Start();
+  g_main_loop_run(loop);                       // until the form's verdict
+  EXPECT_EQ(check.Scheduler().Running(), 2u);  // two on the silent server
+  check.Stop();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(check.Running());
+  // Nothing more is reported once stopped, however long the loop runs.
+  g_timeout_add(
+      300,
+      [](gpointer data) {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
+  g_main_loop_run(loop);
+  EXPECT_EQ(found, std::vector<std::string>{server.Url("/form") + " answers"});
+  g_main_loop_unref(loop);
+}
+
+}  // namespace
+}  // namespace quillorn
