@@ -120,6 +120,10 @@ const std::vector<xmlNode*>& HtmlPage::OptionsOf(std::size_t document, std::size
   return options_;
 }
 
+bool HtmlPage::MultipleChoice(std::size_t document, std::size_t element) {
+  return xmlHasProp(At(document, element), reinterpret_cast<const xmlChar*>("multiple")) != nullptr;
+}
+
 std::size_t HtmlPage::OptionCount(std::size_t document, std::size_t element) {
   return OptionsOf(document, element).size();
 }

@@ -32,6 +32,7 @@ class HtmlPage final : public PageModel {
   FieldTraits Traits(std::size_t document, std::size_t element) override;
   // Writes and selections are counted, never made: the tree is only read.
   void WriteValue(std::size_t document, std::size_t element, const std::string& value) override;
+  bool MultipleChoice(std::size_t document, std::size_t element) override;
   std::size_t OptionCount(std::size_t document, std::size_t element) override;
   std::string OptionText(std::size_t document, std::size_t element, std::size_t option) override;
   void SelectOption(std::size_t document, std::size_t element, std::size_t option) override;
