@@ -69,7 +69,7 @@ TEST_F(HostilePagesTest, PageScriptsCannotBendTheFiller) {
   EXPECT_EQ(read("document.querySelector('textarea').value"), "Things");
   EXPECT_EQ(read("document.querySelector('select').selectedIndex"), "1");
   EXPECT_EQ(report.values_written, 2u);
-  EXPECT_EQ(report.options_selected, 2u);
+  EXPECT_EQ(report.options_selected, 1u);  // a single-choice list: only the option it keeps
   EXPECT_EQ(server.Hits("/sent"), 0);
   EXPECT_TRUE(testing::Responsive());
 }

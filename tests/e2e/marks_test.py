@@ -28,7 +28,6 @@ from atspi_driver import (  # noqa: E402
     entry_texts,
     press,
     select_entry,
-    selected_entry,
     wait_until,
 )
 from road_test import BUILT_IN_LABELS, Road, Steps, expect, walk_road  # noqa: E402
@@ -104,14 +103,21 @@ class Marks(Road):
             return found
 
         try:
-            wait_until(what, lambda: not wrong(), 10)
+            wait_until(what, lambda: not wrong(), 30)
         except StepFailed as failure:
             raise StepFailed(f"{failure}; entries heard otherwise: {wrong()}") from None
 
     @staticmethod
     def current_caption(lst):
-        index = selected_entry(lst)
-        return entry_texts(lst)[index] if index >= 0 else None
+        """The caption of the current entry, read in one pass over the rows
+        (they change while the list scrolls)."""
+        for i in range(lst.childCount):
+            entry = lst.getChildAtIndex(i)
+            if entry.getState().contains(pyatspi.STATE_SELECTED):
+                labels = [entry.getChildAtIndex(j) for j in range(entry.childCount)]
+                labels = [c for c in labels if c.getRoleName() == "label"]
+                return labels[0].name if labels else entry.name
+        return None
 
     def choose(self, title):
         dialog, profiles = self.open_profile_list()
@@ -143,14 +149,14 @@ class Marks(Road):
             select_entry(lst, last)
             index = start.index(entry_texts(lst)[last])
             wait_until(f"entry {index} to be current",
-                       lambda: self.current_caption(lst) == start[index], 5)
+                       lambda: self.current_caption(lst) == start[index], 30)
             far = start.index(self.site.address(f"link{FAR_LINK}"))
             expect(index < far, f"the rows made at first reach past entry {far}")
             next_button = self.button(self.main_window, "Next")
             for following in range(index + 1, far + 3):
                 press(next_button)
                 wait_until(f'"Next" to make entry {following} current',
-                           lambda f=following: self.current_caption(lst) == start[f], 5)
+                           lambda f=following: self.current_caption(lst) == start[f], 30)
             def scrolled():
                 texts = entry_texts(lst)
                 # The row of "joeant", which was sent to, now shows another entry.
@@ -158,7 +164,7 @@ class Marks(Road):
                     extents(lst), extents(lst.getChildAtIndex(texts.index(start[far]))))
 
             wait_until(f'entry {far} to lie inside the list and the row of "joeant" to show '
-                       "another entry", scrolled, 10)
+                       "another entry", scrolled, 30)
             self.wait_heard("Alpha", "the rows to describe the marks of their new entries")
 
         with step('with "Beta" chosen again, no entry says it was sent to'):

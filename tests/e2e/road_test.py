@@ -211,8 +211,10 @@ class Road:
         # The keyring owns its name on the bus before the program can ask
         # for it: otherwise the bus would start one from the system's
         # service file.
+        # It stays when the program restarts, as a desktop's keyring does.
         try:
-            self.keyring.start()
+            if self.keyring.daemon is None or self.keyring.daemon.poll() is not None:
+                self.keyring.start()
         except KeyringFailed as failure:
             raise StepFailed(f"the road's keyring: {failure}") from None
         env = dict(os.environ)
