@@ -11,6 +11,7 @@
 #include "directories/check_directories_dialog.h"
 #include "directories/check_targets.h"
 #include "directories/directory_labels.h"
+#include "directories/record_date.h"
 #include "directories/submission_target.h"
 #include "profiles/profile_list_dialog.h"
 #include "widgets/accessible_label.h"

@@ -1,6 +1,7 @@
 #include "directories/check_directories_dialog.h"
 
 #include "base/display_text.h"
+#include "directories/record_date.h"
 #include "directories/submission_log.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"

@@ -3,25 +3,18 @@
 #include <glib.h>
 
 #include "base/text_file.h"
+#include "directories/record_date.h"
 
 namespace quillorn {
 
 namespace {
-
-bool IsDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!g_ascii_isdigit(text[i])) return false;
-  }
-  return true;
-}
 
 constexpr std::string_view kBreaks = "\t\r\n";
 
 }  // namespace
 
 std::optional<std::string> FormatCheckedLine(const CheckedRecord& record) {
-  if (!IsDate(record.date) || record.address.empty() ||
+  if (!IsRecordDate(record.date) || record.address.empty() ||
       record.address.find_first_of(kBreaks) != std::string::npos) {
     return std::nullopt;
   }
@@ -45,7 +38,7 @@ std::optional<CheckedRecord> ParseCheckedLine(std::string_view line) {
   }
   fields[3] = line.substr(start);
   if (fields[3].find('\t') != std::string_view::npos || fields[3].size() > kCheckedDetailMax ||
-      !IsDate(fields[0]) || fields[2].empty()) {
+      !IsRecordDate(fields[0]) || fields[2].empty()) {
     return std::nullopt;
   }
   std::optional<Verdict> verdict = VerdictFromWord(fields[1]);

@@ -1,25 +1,13 @@
 #include "directories/submission_log.h"
 
-#include <glib.h>
+#include "directories/record_date.h"
 
 namespace quillorn {
-
-namespace {
-
-bool IsDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!g_ascii_isdigit(text[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> FormatSubmissionLine(const SubmissionRecord& record) {
   constexpr std::string_view kBreaks = "\t\r\n";
   if (record.title.find_first_of(kBreaks) != std::string::npos ||
-      record.address.find_first_of(kBreaks) != std::string::npos || !IsDate(record.date)) {
+      record.address.find_first_of(kBreaks) != std::string::npos || !IsRecordDate(record.date)) {
     return std::nullopt;
   }
   return record.date + '\t' + record.title + '\t' + record.address + "\r\n";
@@ -36,19 +24,10 @@ std::optional<SubmissionRecord> ParseSubmissionLine(std::string_view line) {
     return std::nullopt;
   }
   const std::string_view date = line.substr(0, first);
-  if (!IsDate(date)) return std::nullopt;
+  if (!IsRecordDate(date)) return std::nullopt;
   return SubmissionRecord{std::string(date),
                           std::string(line.substr(first + 1, second - first - 1)),
                           std::string(line.substr(second + 1))};
-}
-
-std::string LocalDate() {
-  GDateTime* now = g_date_time_new_now_local();
-  gchar* text = g_date_time_format(now, "%Y-%m-%d");
-  std::string date = text != nullptr ? text : "";
-  g_free(text);
-  g_date_time_unref(now);
-  return date;
 }
 
 void SubmissionLog::Load(const std::filesystem::path& file) {

@@ -32,9 +32,6 @@ std::optional<std::string> FormatSubmissionLine(const SubmissionRecord& record);
 // every record read is one FormatSubmissionLine writes.
 std::optional<SubmissionRecord> ParseSubmissionLine(std::string_view line);
 
-// Today's date in the local time zone, as YYYY-MM-DD.
-std::string LocalDate();
-
 // The submissions known, by profile title and directory address.
 class SubmissionLog {
  public:

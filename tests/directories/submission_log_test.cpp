@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/same_site.h"
+#include "directories/record_date.h"
 #include "support/temp_folder.h"
 
 namespace quillorn {
