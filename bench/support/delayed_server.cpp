@@ -9,25 +9,17 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "support/loopback_listener.h"
+
 namespace quillorn::bench {
 
 DelayedServer::DelayedServer(int ports, int delay_ms, std::string body) : delay_ms_(delay_ms) {
   response_ = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
               std::to_string(body.size()) + "\r\n\r\n" + body;
   for (int i = 0; i < ports; ++i) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listener < 0 ||
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 64) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    listeners_.push_back(listener);
-    ports_.push_back(ntohs(address.sin_port));
+    const testing::LoopbackListener listener = testing::ListenOnLoopback(64);
+    listeners_.push_back(listener.socket);
+    ports_.push_back(listener.port);
   }
   std::lock_guard lock(mutex_);
   for (int listener : listeners_) threads_.emplace_back([this, listener] { Listen(listener); });
