@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include <gdkmm/frameclock.h>
 #include <gtk/gtk.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/init.h>
@@ -70,7 +71,8 @@ int main() {
 
   // curl first: the peer's figure.
   const std::string curl =
-      "curl --silent --parallel --parallel-max 8 --config '" + (folder / "curl.cfg").string() + "'";
+      "curl --silent --no-progress-meter --parallel --parallel-max 8 --config '" +
+      (folder / "curl.cfg").string() + "'";
   const double curl_start = Milliseconds();
   const int curl_status = std::system(curl.c_str());
   const double curl_ms = Milliseconds() - curl_start;
@@ -86,7 +88,11 @@ int main() {
 
   // The list scrolls a little every frame; the gap between frames is timed.
   auto adjustment = window.directory_list().get_vadjustment();
-  double last_frame = 0, worst_frame = 0, worst_alone = 0;
+  double last_frame = 0, worst_frame = 0, worst_alone = 0, worst_at = 0, start = 0;
+  // The frames up to the dialog's first painting open a window; the check's
+  // own frames follow it.
+  double opening_frame = 0;
+  bool dialog_painted = false;
   int frames = 0, slow_frames = 0;
   bool checking = false, alone = false;
   long rss_peak = rss_before;
@@ -94,8 +100,13 @@ int main() {
       window.directory_list().add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
         const double now = Milliseconds();
         if (last_frame > 0 && alone) worst_alone = std::max(worst_alone, now - last_frame);
-        if (last_frame > 0 && checking) {
-          worst_frame = std::max(worst_frame, now - last_frame);
+        if (last_frame > 0 && checking && !dialog_painted) {
+          opening_frame = std::max(opening_frame, now - last_frame);
+        } else if (last_frame > 0 && checking) {
+          if (now - last_frame > worst_frame) {
+            worst_frame = now - last_frame;
+            worst_at = last_frame - start;
+          }
           ++frames;
           if (now - last_frame > 50) ++slow_frames;
         }
@@ -112,7 +123,7 @@ int main() {
   alone = false;
 
   const long before_requests = servers.Requests();
-  const double start = Milliseconds();
+  start = Milliseconds();
   window.OnCheckDirectories();
   auto dialogs = quillorn::OpenDialogs(window);
   auto* dialog =
@@ -122,6 +133,7 @@ int main() {
     return 1;
   }
   checking = true;
+  dialog->get_frame_clock()->signal_paint().connect([&] { dialog_painted = true; });
   double sampled = 0;
   while (dialog->checking()) {
     g_main_context_iteration(nullptr, TRUE);
@@ -145,9 +157,10 @@ int main() {
               servers.Requests() - before_requests, progress.c_str(), check_ms / curl_ms);
   std::printf("  resident memory:        %8ld KiB before, %ld KiB at most during (+%.1f MiB)\n",
               rss_before, rss_peak, static_cast<double>(rss_peak - rss_before) / 1024.0);
+  std::printf("  frame in which the dialog opens: %.1f ms\n", opening_frame);
   std::printf(
-      "  longest frame while checking and scrolling: %.1f ms (%d of %d frames over 50 ms);"
-      " scrolling alone: %.1f ms\n",
-      worst_frame, slow_frames, frames, worst_alone);
+      "  longest frame while checking and scrolling: %.1f ms, %.0f ms into the check (%d of %d"
+      " frames over 50 ms); scrolling alone: %.1f ms\n",
+      worst_frame, worst_at, slow_frames, frames, worst_alone);
   return 0;
 }
