@@ -44,8 +44,12 @@ void OnFormControlsAssociated(WebKitWebFormManager*, WebKitFrame* frame, GPtrArr
   }
 }
 
+// The main frame's document has loaded: a new document, unless a script of
+// the filled one reopened it (document.open() and close() keep the document,
+// yet WebKit tells of its load again), whose controls are then filled late.
 void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
-  if (PageEntry* entry = FindPage(webkit_web_page_get_id(page))) ForgetDocument(*entry);
+  PageEntry* entry = FindPage(webkit_web_page_get_id(page));
+  if (entry != nullptr && !ShowsFilledDocument(*entry)) ForgetDocument(*entry);
 }
 
 gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
