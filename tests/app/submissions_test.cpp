@@ -141,6 +141,29 @@ TEST_F(SubmissionsTest, AFailedAppendIsToldAndChangesNoByte) {
   }
 }
 
+TEST_F(SubmissionsTest, FailuresToRecordOneClicksSubmissionsOpenOneMessage) {
+  // Twenty filled forms, each sent into a frame of its own, so that every
+  // submission goes ahead; each is sent twenty times.
+  std::string html = R"html(<button id="all" type="button">Send all</button><script>
+      document.getElementById('all').addEventListener('click', () => {
+        for (let i = 0; i < 20; i++)
+          for (const form of document.forms) form.requestSubmit();
+      });</script>)html";
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(i);
+    html += "<form action=\"/sent\" target=\"f" + n + "\"><input name=\"title\"></form>" +
+            "<iframe name=\"f" + n + "\"></iframe>";
+  }
+  std::filesystem::create_directory(Log());  // "submitted.txt" cannot be written
+  OpenAndFill(html);
+  Click("#all");
+  EXPECT_TRUE(WaitUntil([&] { return server.Hits("/sent") >= 20; }, 10)) << server.Hits("/sent");
+  ASSERT_TRUE(WaitUntil([&] { return !OpenDialogs(*window).empty(); }, 5));
+  RunFor(0.5);
+  EXPECT_EQ(testing::VisibleWindows(), 2);  // the window and one message
+  EXPECT_TRUE(std::filesystem::is_directory(Log()));
+}
+
 TEST_F(SubmissionsTest, TheMarkAppearsAtOnceFollowsTheProfileAndSurvivesARestart) {
   const std::filesystem::path info = testing::TestProgramFiles().ProfileFolder();
   WriteFile(info / "My Shop.txt", FormatProfileFile(state.ActiveProfile));
