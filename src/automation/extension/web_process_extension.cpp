@@ -86,7 +86,7 @@ void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "document-loaded", G_CALLBACK(OnDocumentLoaded), nullptr);
   WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, FillWorld());
   g_signal_connect(forms, "form-controls-associated", G_CALLBACK(OnFormControlsAssociated), page);
-  g_signal_connect(forms, "will-send-submit-event", G_CALLBACK(OnWillSendSubmitEvent), page);
+  g_signal_connect(forms, "will-submit-form", G_CALLBACK(OnWillSubmitForm), page);
 }
 
 }  // namespace
