@@ -204,16 +204,21 @@ void MainWindow::RecordSubmission(const std::string& page_address) {
   if (current < 0 || current >= directory_list_.Count()) return;
   const std::optional<SubmissionRecord> record = SubmissionRecordFor(
       state_.Directories, state_, directory_list_.Text(current), page_address, LocalDate());
-  if (!record) return;
+  // One line a day for a profile and a directory, however often it is sent.
+  if (!record || submissions_.Contains(*record)) return;
   const AppendResult appended = AppendSubmission(files_.Submissions(), *record);
   if (!appended) {
+    // One message at a time: failures while it is open are told by it.
+    if (record_failure_shown_) return;
+    record_failure_shown_ = true;
     ShowError(
         *this, "The submission could not be recorded.",
         DisplayText("Writing " + files_.Submissions().string() + " failed: " + appended.error +
                     (appended.file_as_before
                          ? ". The file is as it was."
                          : ". Part of the line may be in the file, and could not be taken "
-                           "back.")));
+                           "back.")),
+        [this] { record_failure_shown_ = false; });
     return;
   }
   submissions_.Add(*record);

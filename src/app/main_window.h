@@ -73,7 +73,9 @@ class MainWindow : public Gtk::ApplicationWindow {
   // The user submitted a form that the fill wrote into, on the page at
   // `page_address`: when it is on the site of the directory made current
   // last, and a profile is chosen, a line goes to "submitted.txt" and the
-  // directory's entry is marked. A failed append is told in a message.
+  // directory's entry is marked; a line that is there already (the same day,
+  // profile and directory) is not written again. A failed append is told in
+  // a message, unless that message is open already.
   void RecordSubmission(const std::string& page_address);
   const SubmissionLog& submissions() const { return submissions_; }
   // The date of the active profile's latest submission to the directory of
@@ -105,6 +107,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   DirectoryNavigator navigator_;
   ProgressModel progress_;
   SubmissionLog submissions_;
+  // Whether the message that a submission could not be recorded is open.
+  bool record_failure_shown_ = false;
   CheckedLog checked_;
   SiteCheckOptions check_options_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;

@@ -189,9 +189,16 @@ constexpr std::string_view kFilledFormBody = R"js((function (form) {
     // click or key of the user's shortly before, is not one.
     var activation = navigator.userActivation;
     if (activation && !activation.isActive) return false;
+    // Each form is told of once in the life of its document, however often
+    // it is sent.
+    if (!watch.reported) watch.reported = new WeakSet();
+    if (watch.reported.has(form)) return false;
     var elements = form.elements;
     for (var i = 0; i < elements.length; i++) {
-      if (watch.written.has(elements[i])) return true;
+      if (watch.written.has(elements[i])) {
+        watch.reported.add(form);
+        return true;
+      }
     }
     return false;
   } catch (e) {

@@ -43,9 +43,11 @@ std::string ApplyScript(std::string_view writes_json);
 
 // Whether the form that the expression `form` names is one the user is
 // submitting after a fill wrote into at least one of its controls on this
-// page: its value is a boolean. Evaluated in the form's document's context of
-// the program's world, with the user's activation (a click or a key shortly
-// before) telling a user's submission from one a page script makes alone.
+// page, and that it has not named before in the life of its document: its
+// value is a boolean, and a form it names true it remembers. Evaluated in the
+// form's document's context of the program's world, with the user's
+// activation (a click or a key shortly before) telling a user's submission
+// from one a page script makes alone.
 std::string FilledFormScript(std::string_view form);
 
 }  // namespace quillorn

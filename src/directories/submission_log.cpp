@@ -40,15 +40,19 @@ void SubmissionLog::Load(const std::filesystem::path& file) {
 }
 
 void SubmissionLog::Add(const SubmissionRecord& record) {
-  auto [it, added] = latest_.try_emplace({record.title, record.address}, record.date);
-  if (!added && it->second < record.date) it->second = record.date;
+  dates_[{record.title, record.address}].insert(record.date);
+}
+
+bool SubmissionLog::Contains(const SubmissionRecord& record) const {
+  const auto it = dates_.find(std::pair{record.title, record.address});
+  return it != dates_.end() && it->second.contains(record.date);
 }
 
 std::optional<std::string> SubmissionLog::LatestSubmission(std::string_view title,
                                                            std::string_view address) const {
-  const auto it = latest_.find(std::pair{std::string(title), std::string(address)});
-  if (it == latest_.end()) return std::nullopt;
-  return it->second;
+  const auto it = dates_.find(std::pair{std::string(title), std::string(address)});
+  if (it == dates_.end()) return std::nullopt;
+  return *it->second.rbegin();
 }
 
 AppendResult AppendSubmission(const std::filesystem::path& file, const SubmissionRecord& record) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,12 +40,15 @@ class SubmissionLog {
   // are skipped. The file is not changed.
   void Load(const std::filesystem::path& file);
   void Add(const SubmissionRecord& record);
+  // Whether the log holds that very record: the same date, title and address.
+  bool Contains(const SubmissionRecord& record) const;
   // The latest date on which the profile `title` was submitted to `address`.
   std::optional<std::string> LatestSubmission(std::string_view title,
                                               std::string_view address) const;
 
  private:
-  std::map<std::pair<std::string, std::string>, std::string, std::less<>> latest_;
+  // The dates of each profile title and address, earliest first.
+  std::map<std::pair<std::string, std::string>, std::set<std::string>, std::less<>> dates_;
 };
 
 // Appends the record's line to the file, all or nothing (AppendToFile). A

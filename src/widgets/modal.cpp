@@ -40,20 +40,21 @@ std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent) {
 namespace {
 
 void ShowMessage(Gtk::Window& parent, Gtk::MessageType type, const std::string& message,
-                 const std::string& detail) {
+                 const std::string& detail, std::function<void()> on_closed = {}) {
   auto dialog = std::make_unique<Gtk::MessageDialog>(parent, message, false, type,
                                                      Gtk::ButtonsType::OK, true);
   dialog->set_secondary_text(detail);
   dialog->set_title("Quillorn");
   Gtk::MessageDialog* raw = dialog.get();
   raw->signal_response().connect([raw](int) { raw->hide(); });
-  ShowModal(std::move(dialog), parent);
+  ShowModal(std::move(dialog), parent, std::move(on_closed));
 }
 
 }  // namespace
 
-void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail) {
-  ShowMessage(parent, Gtk::MessageType::ERROR, message, detail);
+void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail,
+               std::function<void()> on_closed) {
+  ShowMessage(parent, Gtk::MessageType::ERROR, message, detail, std::move(on_closed));
 }
 
 void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail) {

@@ -19,7 +19,9 @@ void ShowModal(std::unique_ptr<Gtk::Window> dialog, Gtk::Window& parent,
 std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent);
 
 // Shows a modal message over `parent` with an "OK" button: something failed.
-void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail);
+// When it closes `on_closed` runs.
+void ShowError(Gtk::Window& parent, const std::string& message, const std::string& detail,
+               std::function<void()> on_closed = {});
 // The same for something the user should know that is not a failure.
 void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail);
 

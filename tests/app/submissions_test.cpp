@@ -85,6 +85,59 @@ TEST_F(SubmissionsTest, AFilledFormSubmittedByAClickIsRecordedOnce) {
   EXPECT_EQ(window->submissions().LatestSubmission("My Shop", Directory()), LocalDate());
   RunFor(0.3);
   EXPECT_EQ(ReadFile(Log()), line);  // once
+
+  // Sent again the same day, with the same profile, to the same directory:
+  // the line is there already.
+  OpenAndFill(kPage);
+  const int sent = server.Hits("/sent");
+  Click("#send");
+  ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > sent; }));
+  ASSERT_TRUE(Shows("/sent"));
+  RunFor(0.3);
+  EXPECT_EQ(ReadFile(Log()), line);
+}
+
+TEST_F(SubmissionsTest, AClickThatSubmitsOverAndOverIsRecordedOnce) {
+  OpenAndFill(std::string(kPage) + R"html(<button id="many" type="button">Many</button><script>
+      document.getElementById('many').addEventListener('click', () => {
+        for (let i = 0; i < 300; i++) document.getElementById('add').requestSubmit();
+      });</script>)html");
+  Click("#many");
+  ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > 0; }));
+  ASSERT_TRUE(Shows("/sent"));
+  RunFor(0.5);
+  EXPECT_EQ(ReadFile(Log()), LocalDate() + "\tMy Shop\t" + Directory() + "\r\n");
+}
+
+TEST_F(SubmissionsTest, ASubmissionThePageCancelsRecordsNothing) {
+  const char* const handlers[] = {
+      "<script>document.getElementById('add').onsubmit = () => {"
+      " window.cancelled = true; return false; };</script>",
+      "<script>document.getElementById('add').addEventListener('submit', e => {"
+      " e.preventDefault(); window.cancelled = true; });</script>"};
+  for (const char* handler : handlers) {
+    OpenAndFill(std::string(kPage) + handler);
+    Click("#send");
+    EXPECT_TRUE(WaitUntil([&] { return Page("String(window.cancelled)") == "true"; })) << handler;
+    RunFor(0.5);
+    EXPECT_EQ(server.Hits("/sent"), 0) << handler;
+    EXPECT_EQ(window->browser().CurrentUri(), Directory()) << handler;
+    EXPECT_FALSE(std::filesystem::exists(Log())) << handler;
+    EXPECT_FALSE(window->submissions().LatestSubmission("My Shop", Directory())) << handler;
+  }
+}
+
+TEST_F(SubmissionsTest, AUsersClickOnALinkWhoseScriptSubmitsIsRecordedOnce) {
+  OpenAndFill(std::string(kPage) +
+              R"html(<a id="go" href="#" onclick="document.getElementById('add').submit();
+                 return false">Send it</a>)html");
+  Click("#go");
+  ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > 0; }));
+  ASSERT_TRUE(Shows("/sent"));
+  const std::string line = LocalDate() + "\tMy Shop\t" + Directory() + "\r\n";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(Log()) == line; }, 5)) << ReadFile(Log());
+  RunFor(0.3);
+  EXPECT_EQ(ReadFile(Log()), line);
 }
 
 TEST_F(SubmissionsTest, AFormTheFillDidNotWriteIntoRecordsNothing) {
@@ -97,10 +150,13 @@ TEST_F(SubmissionsTest, AFormTheFillDidNotWriteIntoRecordsNothing) {
 
 TEST_F(SubmissionsTest, AFormAPageScriptSubmitsOnItsOwnRecordsNothing) {
   for (const char* how : {"submit()", "requestSubmit()"}) {
+    const int sent = server.Hits("/sent");
     OpenAndFill(std::string(kPage) +
                 "<script>addEventListener('load', () => setTimeout(() =>"
                 " document.getElementById('add')." +
                 how + ", 200));</script>");
+    // The submission goes ahead: the form reaches the server.
+    ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > sent; })) << how;
     ASSERT_TRUE(Shows("/sent")) << how;
     RunFor(0.5);
     EXPECT_FALSE(std::filesystem::exists(Log())) << how;
@@ -139,6 +195,29 @@ TEST_F(SubmissionsTest, AFailedAppendIsToldAndChangesNoByte) {
     message->hide();
     RunFor(0.05);
   }
+}
+
+TEST_F(SubmissionsTest, FailuresToRecordOneClicksSubmissionsOpenOneMessage) {
+  // Twenty filled forms, each sent into a frame of its own, so that every
+  // submission goes ahead; each is sent twenty times.
+  std::string html = R"html(<button id="all" type="button">Send all</button><script>
+      document.getElementById('all').addEventListener('click', () => {
+        for (let i = 0; i < 20; i++)
+          for (const form of document.forms) form.requestSubmit();
+      });</script>)html";
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(i);
+    html += "<form action=\"/sent\" target=\"f" + n + "\"><input name=\"title\"></form>" +
+            "<iframe name=\"f" + n + "\"></iframe>";
+  }
+  std::filesystem::create_directory(Log());  // "submitted.txt" cannot be written
+  OpenAndFill(html);
+  Click("#all");
+  EXPECT_TRUE(WaitUntil([&] { return server.Hits("/sent") >= 20; }, 10)) << server.Hits("/sent");
+  ASSERT_TRUE(WaitUntil([&] { return !OpenDialogs(*window).empty(); }, 5));
+  RunFor(0.5);
+  EXPECT_EQ(testing::VisibleWindows(), 2);  // the window and one message
+  EXPECT_TRUE(std::filesystem::is_directory(Log()));
 }
 
 TEST_F(SubmissionsTest, TheMarkAppearsAtOnceFollowsTheProfileAndSurvivesARestart) {

@@ -1,13 +1,16 @@
 // Pages that fight back: huge, self-reloading, or rewriting the very things a
 // filler relies on. The program stays responsive, fills what it safely can,
 // never opens a window and never submits a form.
+#include <cstdio>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "support/filling_window.h"
+#include "support/pointer_click.h"
 
 namespace quillorn {
 namespace {
@@ -92,7 +95,39 @@ TEST_F(HostilePagesTest, APageThatReloadsItselfForever) {
 }
 
 TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
-  OpenAndFill(R"html(<form action="/sent"><input name="title"></form><script>
+  if (!testing::DisplayIsX11()) GTEST_SKIP() << "real clicks need an X server";
+  // Without a gesture of the user the engine's popup blocker drops every
+  // window.open before the view is asked: a real click lets them through to
+  // the view, which must refuse them. Every request for a new view is counted.
+  struct Asked {
+    WebKitWebView* view;
+    int views = 0;        // "create"
+    int new_windows = 0;  // "decide-policy" for a new window
+  } asked{window->browser().view()};
+  const guint create = g_signal_lookup("create", WEBKIT_TYPE_WEB_VIEW);
+  const gulong create_hook = g_signal_add_emission_hook(
+      create, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        auto* asked = static_cast<Asked*>(data);
+        if (g_value_get_object(&values[0]) == asked->view) ++asked->views;
+        return TRUE;
+      },
+      &asked, nullptr);
+  const guint policy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  const gulong policy_hook = g_signal_add_emission_hook(
+      policy, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        auto* asked = static_cast<Asked*>(data);
+        if (g_value_get_object(&values[0]) == asked->view &&
+            g_value_get_enum(&values[2]) == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+          ++asked->new_windows;
+        }
+        return TRUE;
+      },
+      &asked, nullptr);
+  OpenAndFill(R"html(<form action="/sent"><input name="title"></form>
+    <p id="here" style="padding: 40px">here</p><a id="link" href="/popup" target="_blank">new</a>
+    <script>
       const pop = () => { window.open('/popup'); window.open('/popup', '_blank'); };
       for (const type of ['input', 'change', 'focus', 'blur', 'click', 'load', 'DOMContentLoaded',
                           'keydown', 'mousemove', 'visibilitychange']) {
@@ -101,7 +136,23 @@ TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
       }
       setInterval(pop, 50);
     </script>)html");
+  const auto click = [&](const std::string& id) {
+    const std::string box =
+        Page("(() => { const r = document.getElementById('" + id +
+             "').getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' +"
+             " Math.round(r.y + r.height / 2); })()");
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf", &x, &y), 2) << box;
+    std::string error;
+    ASSERT_TRUE(testing::ClickAt(window->browser().widget().gobj(), x, y, &error)) << error;
+  };
+  click("here");
+  EXPECT_TRUE(WaitUntil([&] { return asked.views > 0; }, 5)) << "no view was asked for";
+  click("link");  // a link into a new window
+  EXPECT_TRUE(WaitUntil([&] { return asked.new_windows > 0; }, 5)) << "no new window was asked for";
   RunFor(1.0);
+  g_signal_remove_emission_hook(policy, policy_hook);
+  g_signal_remove_emission_hook(create, create_hook);
   EXPECT_EQ(server.Hits("/popup"), 0);
   EXPECT_EQ(server.Hits("/sent"), 0);
   EXPECT_EQ(testing::VisibleWindows(), 1);

@@ -83,6 +83,26 @@ TEST_F(LateControlsTest, AControlRemovedAndInsertedAgainIsNotFilledTwice) {
   EXPECT_EQ(Page("document.querySelector('[name=title]').value"), "typed by the user");
 }
 
+TEST_F(LateControlsTest, ADocumentRewrittenAfterItsFillIsFilledLate) {
+  // document.open() after the load keeps the document (the engine tells of its
+  // load again at close()): what is written, and what arrives after, is new.
+  OpenAndFill(R"html(<form><input name="title"></form><script>
+      window.rewrite = () => {
+        document.open();
+        document.write('<form id="f"><input name="title"><textarea name="description">' +
+                       '</textarea></form><script>setTimeout(() => {' +
+                       'const e = document.createElement("input"); e.name = "email";' +
+                       'document.getElementById("f").appendChild(e); }, 300);</' + 'script>');
+        document.close();
+      };
+    </script>)html");
+  ASSERT_EQ(Page("document.querySelector('[name=title]').value"), "My Shop");
+  Page("rewrite(); 'rewritten'");
+  EXPECT_TRUE(PageShows("document.querySelector('[name=title]')?.value", "My Shop"));
+  EXPECT_EQ(Page("document.querySelector('[name=description]').value"), "Things");
+  EXPECT_TRUE(PageShows("document.querySelector('[name=email]')?.value", "ann@shop.example"));
+}
+
 TEST_F(LateControlsTest, AFormSwappedInAfterPushStateIsFilled) {
   OpenAndFill(
       R"html(<form id="one"><input name="title"><button id="next" type="button">Next</button></form>

@@ -63,6 +63,30 @@ TEST(SubmissionLog, ReadsRecordsAndSkipsEverythingElse) {
   EXPECT_EQ(none.LatestSubmission("Shop", "http://a.example/submit"), std::nullopt);
 }
 
+TEST(SubmissionLog, HoldsARecordOnlyForItsVeryDateTitleAndAddress) {
+  SubmissionLog log;
+  log.Add({"2026-12-03", "Shop", "http://a.example/submit"});
+  log.Add({"2026-12-01", "Shop", "http://a.example/submit"});  // an earlier day, added later
+  struct Case {
+    SubmissionRecord record;
+    bool held;
+  };
+  for (const Case& c : {
+           Case{{"2026-12-03", "Shop", "http://a.example/submit"}, true},
+           Case{{"2026-12-01", "Shop", "http://a.example/submit"}, true},
+           Case{{"2026-12-02", "Shop", "http://a.example/submit"}, false},
+           Case{{"2026-12-04", "Shop", "http://a.example/submit"}, false},
+           Case{{"2026-12-03", "shop", "http://a.example/submit"}, false},
+           Case{{"2026-12-03", "Shop", "http://a.example/submit/"}, false},
+           Case{{"2026-12-03", "Blog", "http://a.example/submit"}, false},
+       }) {
+    EXPECT_EQ(log.Contains(c.record), c.held)
+        << c.record.date << " " << c.record.title << " " << c.record.address;
+  }
+  // The latest date stays the latest, whatever the order records came in.
+  EXPECT_EQ(log.LatestSubmission("Shop", "http://a.example/submit"), "2026-12-03");
+}
+
 TEST(SubmissionLog, AppendingAddsOneLineAndNeverRewrites) {
   TempFolder folder;
   WriteFile(folder / "submitted.txt", "not a record\r\n");

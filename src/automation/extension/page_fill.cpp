@@ -34,6 +34,8 @@ void OnPageChanged(gpointer page_id) {
   if (PageEntry* entry = FindPage(GPOINTER_TO_SIZE(page_id))) ScheduleLateFill(*entry);
 }
 
+constexpr const char* kFilledDocumentName = "__quillornFilledDocument";
+
 void InstallChangeHook(JSCContext* context, guint64 page_id) {
   JSCValue* hook = jsc_value_new_function(context, "__quillornChanged", G_CALLBACK(OnPageChanged),
                                           GSIZE_TO_POINTER(page_id), nullptr, G_TYPE_NONE, 0);
@@ -57,6 +59,9 @@ FillReport FillPage(PageEntry& entry, const FillValues& values) {
   }
   JSCContext* context = webkit_frame_get_js_context_for_script_world(entry.main_frame, FillWorld());
   InstallChangeHook(context, webkit_web_page_get_id(entry.page));
+  JSCValue* document = jsc_context_get_value(context, "document");
+  if (entry.document != nullptr) g_object_unref(entry.document);
+  entry.document = document;
   std::string error;
   const std::string gathered = Evaluate(context, GatherScript(), &error);
   if (!error.empty()) {
@@ -74,6 +79,24 @@ FillReport FillPage(PageEntry& entry, const FillValues& values) {
     report.failure = "writing to the page failed: " + error;
   }
   return report;
+}
+
+bool ShowsFilledDocument(const PageEntry& entry) {
+  if (entry.main_frame == nullptr || entry.document == nullptr) return false;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(entry.main_frame, FillWorld());
+  jsc_context_set_value(context, kFilledDocumentName, entry.document);
+  const std::string script = std::string(kFilledDocumentName) + " === document";
+  JSCValue* same =
+      jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
+  const bool shows = jsc_context_get_exception(context) == nullptr && same != nullptr &&
+                     jsc_value_is_boolean(same) && jsc_value_to_boolean(same);
+  jsc_context_clear_exception(context);
+  if (same != nullptr) g_object_unref(same);
+  JSCValue* nothing = jsc_value_new_undefined(context);
+  jsc_context_set_value(context, kFilledDocumentName, nothing);
+  g_object_unref(nothing);
+  g_object_unref(context);
+  return shows;
 }
 
 }  // namespace quillorn

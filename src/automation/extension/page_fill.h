@@ -17,6 +17,12 @@ WebKitScriptWorld* FillWorld();
 // that no earlier fill of that document gathered, and watches the document
 // for controls that arrive later (see GatherScript): they call
 // ScheduleLateFill.
+// Remembers the document it fills in `entry` (PageEntry::document).
 FillReport FillPage(PageEntry& entry, const FillValues& values);
+
+// Whether the main frame still shows the document that the page's fills were
+// for: a document reopened by its own script (document.open) is the same
+// one.
+bool ShowsFilledDocument(const PageEntry& entry);
 
 }  // namespace quillorn

@@ -44,6 +44,8 @@ void ForgetDocument(PageEntry& entry) {
   entry.document_filled = false;
   // The values (the password among them) were for the document that went.
   entry.values.reset();
+  if (entry.document != nullptr) g_object_unref(entry.document);
+  entry.document = nullptr;
   if (entry.late_fill_source != 0) g_source_remove(entry.late_fill_source);
   entry.late_fill_source = 0;
 }

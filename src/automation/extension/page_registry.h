@@ -19,6 +19,9 @@ struct PageEntry {
   // arrive later are filled with these, once the document has had that fill.
   std::optional<FillValues> values;
   bool document_filled = false;
+  // Owned: the main frame's document that the fills were for, as the
+  // program's script world sees it.
+  JSCValue* document = nullptr;
   // The late fill waiting for a burst of changes to end (a GLib source), and
   // the burst's first and last change (monotonic microseconds).
   guint late_fill_source = 0;

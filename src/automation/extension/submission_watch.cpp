@@ -29,8 +29,8 @@ bool IsFilledFormTheUserSubmits(JSCValue* form) {
 
 }  // namespace
 
-void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, WebKitFrame*,
-                           gpointer page) {
+void OnWillSubmitForm(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, WebKitFrame*,
+                      gpointer page) {
   if (!IsFilledFormTheUserSubmits(form)) return;
   const char* uri = webkit_web_page_get_uri(WEBKIT_WEB_PAGE(page));
   webkit_web_page_send_message_to_view(

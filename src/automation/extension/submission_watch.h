@@ -8,12 +8,13 @@
 namespace quillorn {
 
 // Connected to the fill world's form manager of `page`: WebKit emits it when
-// a form's submit event is about to fire, that is for a click on a submit
-// button, the Enter key in a field, or a script asking for a submission (a
-// script's plain form.submit() fires no submit event). Sends
+// a form is about to be sent, once nothing can stop it any more: for a click
+// on a submit button, the Enter key in a field, or a script's form.submit()
+// or requestSubmit(); never for a submission the page cancels. Sends
 // "quillorn.submitted" with the page's address when the form is one the fill
-// wrote into and the user made the submission.
-void OnWillSendSubmitEvent(WebKitWebFormManager* manager, JSCValue* form, WebKitFrame* source,
-                           WebKitFrame* target, gpointer page);
+// wrote into, the user made the submission, and the form was not told of
+// before in its document.
+void OnWillSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKitFrame* source,
+                      WebKitFrame* target, gpointer page);
 
 }  // namespace quillorn

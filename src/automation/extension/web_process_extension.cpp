@@ -44,8 +44,12 @@ void OnFormControlsAssociated(WebKitWebFormManager*, WebKitFrame* frame, GPtrArr
   }
 }
 
+// The main frame's document has loaded: a new document, unless a script of
+// the filled one reopened it (document.open() and close() keep the document,
+// yet WebKit tells of its load again), whose controls are then filled late.
 void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
-  if (PageEntry* entry = FindPage(webkit_web_page_get_id(page))) ForgetDocument(*entry);
+  PageEntry* entry = FindPage(webkit_web_page_get_id(page));
+  if (entry != nullptr && !ShowsFilledDocument(*entry)) ForgetDocument(*entry);
 }
 
 gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
@@ -82,7 +86,7 @@ void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "document-loaded", G_CALLBACK(OnDocumentLoaded), nullptr);
   WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, FillWorld());
   g_signal_connect(forms, "form-controls-associated", G_CALLBACK(OnFormControlsAssociated), page);
-  g_signal_connect(forms, "will-send-submit-event", G_CALLBACK(OnWillSendSubmitEvent), page);
+  g_signal_connect(forms, "will-submit-form", G_CALLBACK(OnWillSubmitForm), page);
 }
 
 }  // namespace
