@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <glib.h>
+#include <libsoup/soup.h>
+
+#include "automation/response_rule.h"
 
 namespace quillorn {
 
@@ -30,6 +33,30 @@ gboolean RefuseNewWindowPolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// No page saves a file: a response the view would not show is dropped, not
+// downloaded (a hidden frame or a navigation to an attachment, a type the
+// view cannot show), and any download that starts all the same (a link with
+// a download attribute) is cancelled before it has a file.
+gboolean RefuseUnshownResponse(WebKitWebView*, WebKitPolicyDecision* decision,
+                               WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (ViewShowsResponse(webkit_response_policy_decision_is_mime_type_supported(response_decision),
+                        disposition != nullptr ? disposition : "")) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void CancelDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);
 }
 
 // No page prints: the program has no print command, and a page's print()
@@ -98,7 +125,10 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
 
   g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseUnshownResponse), nullptr);
   g_signal_connect(view_, "print", G_CALLBACK(RefusePrint), nullptr);
+  session_ = WEBKIT_NETWORK_SESSION(g_object_ref(webkit_web_view_get_network_session(view_)));
+  g_signal_connect(session_, "download-started", G_CALLBACK(CancelDownload), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(OnPageMessage), this);
@@ -108,6 +138,8 @@ WebKitBrowser::~WebKitBrowser() {
   if (pending_source_ != 0) g_source_remove(pending_source_);
   g_cancellable_cancel(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(session_, this);
+  g_object_unref(session_);
   g_object_unref(cancellable_);
   g_object_unref(view_);
 }

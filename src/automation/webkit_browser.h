@@ -1,5 +1,6 @@
 // The embedded browser of the main window: a WebKit view with the program's
-// web-process extension loaded and WebKit's sandbox on.
+// web-process extension loaded and WebKit's sandbox on. It shows pages and
+// nothing else: no page opens a window, prints or saves a file.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,7 @@ class WebKitBrowser : public EmbeddedBrowser {
   GCancellable* cancellable_ = nullptr;
   std::optional<std::string> pending_uri_;  // the last request not yet handed to the engine
   guint pending_source_ = 0;
+  WebKitNetworkSession* session_ = nullptr;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(const std::string&, GVariant*)> page_message_;
