@@ -63,18 +63,28 @@ class HeldPagesTest : public testing::FillingWindowTest {
 };
 
 TEST_F(HeldPagesTest, AScriptThatNeverReturns) {
+  // The page fetches "/busy" (and waits for it) right before its loop: once
+  // the server has answered, the page is in the loop.
+  server.Serve("/busy", "");
   const std::string loop =
-      "<script>addEventListener('load', () => setTimeout(() => { for (;;) {} }, 0));</script>";
+      "<script>addEventListener('load', () => setTimeout(() => {"
+      " const x = new XMLHttpRequest(); x.open('GET', '/busy', false); x.send();"
+      " for (;;) {} }, 0));</script>";
+  int answered = 0;
+  auto busy = [&](const std::string& path) {
+    return Shows(path) && server.Answered("/busy") > answered;
+  };
   // Left at once, before the engine has found that the page no longer answers.
   Open("/loop", loop);
-  ASSERT_TRUE(WaitUntil([&] { return Shows("/loop"); }));
+  ASSERT_TRUE(WaitUntil([&] { return busy("/loop"); }));
   LeaveForAFormPage();
   EXPECT_EQ(ended, 1);
 
+  answered = server.Answered("/busy");
   // Left once the engine has found it: something else asked the page first
   // (here a reload, which the page never takes on).
   Open("/loop-again", loop);
-  ASSERT_TRUE(WaitUntil([&] { return Shows("/loop-again"); }));
+  ASSERT_TRUE(WaitUntil([&] { return busy("/loop-again"); }));
   webkit_web_view_reload(view());
   ASSERT_TRUE(WaitUntil([&] { return !webkit_web_view_get_is_web_process_responsive(view()); }));
   LeaveForAFormPage();
