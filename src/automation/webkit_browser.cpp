@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <glib.h>
+#include <libsoup/soup.h>
+
+#include "automation/response_rule.h"
 
 namespace quillorn {
 
@@ -30,6 +34,43 @@ gboolean RefuseNewWindowPolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// No page saves a file: a response the view would not show is dropped, not
+// downloaded (a hidden frame or a navigation to an attachment, a type the
+// view cannot show), and any download that starts all the same (a link with
+// a download attribute) is cancelled before it has a file.
+gboolean RefuseUnshownResponse(WebKitWebView*, WebKitPolicyDecision* decision,
+                               WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (ViewShowsResponse(webkit_response_policy_decision_is_mime_type_supported(response_decision),
+                        disposition != nullptr ? disposition : "")) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void CancelDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);
+}
+
+// WebKit's own script dialog is a child of the view that only its buttons
+// take down; when the browser closes the dialog, the child goes as its Close
+// button takes it.
+void RemoveScriptDialogWidgets(WebKitWebView* view) {
+  const GType type = g_type_from_name("WebKitScriptDialogImpl");
+  if (type == 0) return;
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child != nullptr;) {
+    GtkWidget* next = gtk_widget_get_next_sibling(child);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(child, type)) gtk_widget_unparent(child);
+    child = next;
+  }
 }
 
 // No page prints: the program has no print command, and a page's print()
@@ -98,7 +139,12 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
 
   g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseUnshownResponse), nullptr);
   g_signal_connect(view_, "print", G_CALLBACK(RefusePrint), nullptr);
+  session_ = WEBKIT_NETWORK_SESSION(g_object_ref(webkit_web_view_get_network_session(view_)));
+  g_signal_connect(session_, "download-started", G_CALLBACK(CancelDownload), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveness), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(OnPageMessage), this);
@@ -106,8 +152,12 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
 
 WebKitBrowser::~WebKitBrowser() {
   if (pending_source_ != 0) g_source_remove(pending_source_);
+  if (end_held_source_ != 0) g_source_remove(end_held_source_);
   g_cancellable_cancel(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(session_, this);
+  g_object_unref(session_);
+  if (dialog_ != nullptr) webkit_script_dialog_unref(dialog_);
   g_object_unref(cancellable_);
   g_object_unref(view_);
 }
@@ -131,10 +181,75 @@ gboolean WebKitBrowser::LoadPending(gpointer self) {
   auto* browser = static_cast<WebKitBrowser*>(self);
   browser->pending_source_ = 0;
   if (browser->pending_uri_) {
-    webkit_web_view_load_uri(browser->view_, browser->pending_uri_->c_str());
+    const std::string uri = std::move(*browser->pending_uri_);
     browser->pending_uri_.reset();
+    browser->Load(uri, false);
   }
   return G_SOURCE_REMOVE;
+}
+
+void WebKitBrowser::Load(const std::string& uri, bool end_web_process) {
+  CloseDialog();
+  if (end_web_process || !webkit_web_view_get_is_web_process_responsive(view_)) {
+    webkit_web_view_terminate_web_process(view_);
+  }
+  starting_uri_ = uri;
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void WebKitBrowser::CloseDialog() {
+  WebKitScriptDialog* dialog = std::exchange(dialog_, nullptr);
+  if (dialog == nullptr) return;
+  // The user asked for another page: a page that asks whether to leave it is
+  // left. A dialog the user answered already is not closed again.
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  webkit_script_dialog_close(dialog);
+  RemoveScriptDialogWidgets(view_);
+  webkit_script_dialog_unref(dialog);
+}
+
+void WebKitBrowser::EndHeldPageSoon() {
+  if (end_held_source_ == 0) end_held_source_ = g_idle_add(&WebKitBrowser::EndHeldPage, this);
+}
+
+gboolean WebKitBrowser::EndHeldPage(gpointer self) {
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  browser->end_held_source_ = 0;
+  if (browser->starting_uri_) {
+    const std::string uri = *browser->starting_uri_;
+    browser->Load(uri, true);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void WebKitBrowser::OnResponsiveness(GObject*, GParamSpec*, gpointer self) {
+  // The engine marks the web process unresponsive a few seconds after it
+  // stopped answering: a load asked before that is still held up by it.
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  if (browser->starting_uri_ && !webkit_web_view_get_is_web_process_responsive(browser->view_)) {
+    browser->EndHeldPageSoon();
+  }
+}
+
+gboolean WebKitBrowser::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  if (browser->dialog_ != nullptr) webkit_script_dialog_unref(browser->dialog_);
+  browser->dialog_ = webkit_script_dialog_ref(dialog);
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    // The load waits for the user's answer, which the page cannot repeat.
+    browser->starting_uri_.reset();
+    return FALSE;
+  }
+  if (browser->starting_uri_) {
+    // The page's script went on to a new dialog once the load was asked for
+    // (and the dialog it had closed): it would hold the web process for ever.
+    // The dialog is not shown; the page is ended and the load asked again.
+    browser->EndHeldPageSoon();
+    return TRUE;
+  }
+  return FALSE;  // WebKit shows its own dialog in the view
 }
 
 std::string WebKitBrowser::CurrentUri() const {
@@ -151,7 +266,9 @@ void WebKitBrowser::SendToPage(const std::string& name, GVariant* parameters,
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_FINISHED) static_cast<WebKitBrowser*>(self)->document_complete_.emit();
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  browser->starting_uri_.reset();  // the engine has taken the load on
+  if (event == WEBKIT_LOAD_FINISHED) browser->document_complete_.emit();
 }
 
 gboolean WebKitBrowser::OnPageMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {

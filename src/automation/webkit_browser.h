@@ -1,5 +1,8 @@
 // The embedded browser of the main window: a WebKit view with the program's
-// web-process extension loaded and WebKit's sandbox on.
+// web-process extension loaded and WebKit's sandbox on. It shows pages and
+// nothing else: no page opens a window, prints or saves a file, and none
+// keeps the user from going to another (a script that never returns, a
+// dialog opened over and over).
 #pragma once
 
 #include <cstdint>
@@ -49,8 +52,18 @@ class WebKitBrowser : public EmbeddedBrowser {
 
  private:
   static gboolean LoadPending(gpointer self);
+  // Leaves the page for `uri`: a dialog the page shows is closed, and its web
+  // process is ended first when `end_web_process` is set or the process no
+  // longer answers (a script that never returns).
+  void Load(const std::string& uri, bool end_web_process);
+  void CloseDialog();
+  // Ends the page that holds up the load asked last, from the main loop.
+  void EndHeldPageSoon();
+  static gboolean EndHeldPage(gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
+  static void OnResponsiveness(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean OnPageMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
 
   WebKitWebView* view_ = nullptr;
@@ -58,6 +71,10 @@ class WebKitBrowser : public EmbeddedBrowser {
   GCancellable* cancellable_ = nullptr;
   std::optional<std::string> pending_uri_;  // the last request not yet handed to the engine
   guint pending_source_ = 0;
+  std::optional<std::string> starting_uri_;  // handed to the engine, its load not yet started
+  WebKitScriptDialog* dialog_ = nullptr;     // the page's dialog shown last
+  guint end_held_source_ = 0;
+  WebKitNetworkSession* session_ = nullptr;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(const std::string&, GVariant*)> page_message_;

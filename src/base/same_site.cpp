@@ -11,10 +11,18 @@ namespace quillorn {
 namespace {
 
 // The host of an absolute address, lower-cased; nothing when it has none.
+// An address that is no strict URI but one the browser opens all the same (a
+// space pasted before it, a stray '%', bytes that are not UTF-8, or their
+// percent escapes in the address the browser reports) is read as leniently.
 std::optional<std::string> HostOf(std::string_view address) {
   const std::string text(address);
   if (text.find('\0') != std::string::npos) return std::nullopt;
   GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) {
+    uri = g_uri_parse(text.c_str(),
+                      static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED),
+                      nullptr);
+  }
   if (uri == nullptr) return std::nullopt;
   const char* host = g_uri_get_host(uri);
   std::optional<std::string> result;

@@ -145,6 +145,13 @@ TEST(SameSite, ComparesRegistrableDomainsOrHosts) {
       {"about:blank", "http://botw.example/", false},
       {"http://botw.example/", "", false},
       {"http://botw.example/", "botw.example/submit", false},  // an added link without a scheme
+      // Addresses the browser opens though they are no strict URI: the host
+      // it reads.
+      {"http://www.botw.example/", " http://botw.example/submit", true},
+      {"http://www.botw.example/", "http://botw.example/add?a=100%&b=%zz", true},
+      {"http://www.botw.example/caf%E9", "http://botw.example/caf\xe9", true},
+      {"http://evil.example/", " http://botw.example/submit", false},
+      {"http://evil.example/caf%E9", "http://botw.example/caf\xe9", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameSite(c.page, c.directory), c.same) << c.page << " / " << c.directory;

@@ -9,6 +9,11 @@ struct SubmissionTargetTest : ::testing::Test {
   SubmissionTargetTest() {
     table.Append("http://www.botw.example/submit.php");
     table.Append("http://dir.example.co.uk/add");
+    // Addresses the browser opens though they are no strict URI: a space
+    // pasted before one, a stray '%', a byte that is not UTF-8.
+    table.Append(" http://www.pasted.example/add");
+    table.Append("http://www.stray.example/add?a=100%&b=%zz");
+    table.Append("http://www.latin.example/caf\xe9.php");
     profile.ActiveProfile.Title = "My Shop";
     profile.ProfileChosen = true;
   }
@@ -28,6 +33,13 @@ TEST_F(SubmissionTargetTest, ARecordIsForTheLabelsDirectoryWhenThePageIsOnItsSit
       {"dir", "http://www.other.co.uk/", nullptr},  // co.uk alone makes no site
       {"botw", "http://www.elsewhere.example/", nullptr},
       {"nowhere", "http://www.botw.example/", nullptr},  // the label names no directory
+      // The record keeps the address as the list holds it: it is what the
+      // list's mark looks up.
+      {"pasted", "http://www.pasted.example/thanks", " http://www.pasted.example/add"},
+      {"stray", "https://submit.stray.example/", "http://www.stray.example/add?a=100%&b=%zz"},
+      {"latin", "http://www.latin.example/caf%E9.php", "http://www.latin.example/caf\xe9.php"},
+      {"pasted", "http://www.elsewhere.example/", nullptr},
+      {"latin", "http://www.elsewhere.example/", nullptr},
   };
   for (const Case& c : cases) {
     const auto record = SubmissionRecordFor(table, profile, c.label, c.page, "2026-12-16");
@@ -52,6 +64,10 @@ TEST_F(SubmissionTargetTest, ThePasswordMayGoOnlyToTheSiteOfTheLabelsDirectory) 
       {"botw", "file:///home/user/quillornhelp.html", ""},
       {"botw", "about:blank", ""},
       {"nowhere", "http://www.botw.example/", ""},
+      {"pasted", "http://www.pasted.example/login", " http://www.pasted.example/add"},
+      {"stray", "http://www.stray.example/login", "http://www.stray.example/add?a=100%&b=%zz"},
+      {"latin", "http://www.latin.example/", "http://www.latin.example/caf\xe9.php"},
+      {"stray", "http://www.elsewhere.example/", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PasswordSiteFor(table, c.label, c.page), c.site) << c.label << " " << c.page;

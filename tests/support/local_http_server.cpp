@@ -51,6 +51,11 @@ int LocalHttpServer::Hits(const std::string& path) {
   return hits_[path];
 }
 
+int LocalHttpServer::Answered(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return answered_[path];
+}
+
 void LocalHttpServer::Run() {
   while (!stopping_) {
     pollfd ready{listener_, POLLIN, 0};
@@ -105,9 +110,11 @@ void LocalHttpServer::Answer(int client) {
   size_t sent = 0;
   while (sent < response.size()) {
     ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) break;
     sent += static_cast<size_t>(n);
   }
+  std::lock_guard lock(mutex_);
+  ++answered_[path];
 }
 
 }  // namespace quillorn::testing

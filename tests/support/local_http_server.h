@@ -30,6 +30,9 @@ class LocalHttpServer {
   int port() const { return port_; }
   // How many requests asked for `path` so far.
   int Hits(const std::string& path);
+  // How many answers to `path` the server has finished sending (or stopped
+  // sending because the client closed the connection).
+  int Answered(const std::string& path);
 
  private:
   void Run();
@@ -47,6 +50,7 @@ class LocalHttpServer {
   };
   std::map<std::string, Page> pages_;
   std::map<std::string, int> hits_;
+  std::map<std::string, int> answered_;
   std::thread thread_;
   std::vector<std::thread> clients_;
 };
