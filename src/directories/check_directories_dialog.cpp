@@ -1,5 +1,7 @@
 #include "directories/check_directories_dialog.h"
 
+#include <glibmm/main.h>
+
 #include "base/display_text.h"
 #include "directories/record_date.h"
 #include "directories/submission_log.h"
@@ -67,17 +69,32 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
 
 // Closing has stopped the check and written what was found; a dialog deleted
 // unclosed drops its requests without writing.
-CheckDirectoriesDialog::~CheckDirectoriesDialog() { check_.reset(); }
+CheckDirectoriesDialog::~CheckDirectoriesDialog() {
+  progress_update_.disconnect();
+  check_.reset();
+}
 
-void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict) {
-  const CheckTarget& target = targets_[index];
-  log_.Add({date_, verdict, target.address});
-  tally_.Add(verdict);
+void CheckDirectoriesDialog::ShowProgress() {
+  progress_update_.disconnect();
   progress_bar_.set_text(tally_.ProgressText());
   progress_bar_.set_fraction(tally_.Total() == 0 ? 1.0
                                                  : static_cast<double>(tally_.Checked()) /
                                                        static_cast<double>(tally_.Total()));
   counts_label_.set_text(tally_.CountsText());
+}
+
+void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict) {
+  const CheckTarget& target = targets_[index];
+  log_.Add({date_, verdict, target.address});
+  tally_.Add(verdict);
+  if (!progress_update_.connected()) {
+    progress_update_ = Glib::signal_timeout().connect(
+        [this] {
+          ShowProgress();
+          return false;
+        },
+        100);
+  }
   if (verdict.kind == VerdictKind::kAnswers) return;
   std::string line = target.label + " \u2014 " + VerdictWord(verdict);
   if (!verdict.detail.empty()) line += ": " + verdict.detail;
@@ -90,7 +107,7 @@ void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict)
 
 void CheckDirectoriesDialog::OnDone() {
   stop_button_.set_sensitive(false);
-  counts_label_.set_text(tally_.CountsText());
+  ShowProgress();
   std::string error;
   if (!WriteCheckedFile(checked_file_, log_, error)) {
     ShowError(*this, "The results could not be kept.",

@@ -45,6 +45,8 @@ class CheckDirectoriesDialog : public Gtk::Window {
  private:
   void OnResult(std::size_t index, const Verdict& verdict);
   void OnDone();
+  // Brings the progress bar and the counts up to date with the tally.
+  void ShowProgress();
 
   std::vector<CheckTarget> targets_;
   std::filesystem::path checked_file_;
@@ -52,6 +54,9 @@ class CheckDirectoriesDialog : public Gtk::Window {
   CheckedLog log_;
   CheckTally tally_;
   std::unique_ptr<SiteCheck> check_;
+  // Results come faster than anyone reads them: the figures are brought up
+  // to date at most ten times a second, and at the end.
+  sigc::connection progress_update_;
 
   Gtk::Box content_{Gtk::Orientation::VERTICAL, 8};
   Gtk::ProgressBar progress_bar_;
