@@ -93,6 +93,9 @@ int main() {
   // own frames follow it.
   double opening_frame = 0;
   bool dialog_painted = false;
+  // Any dialog's opening, for comparison: a message over the window.
+  double message_frame = 0;
+  bool message_opening = false;
   int frames = 0, slow_frames = 0;
   bool checking = false, alone = false;
   long rss_peak = rss_before;
@@ -100,6 +103,8 @@ int main() {
       window.directory_list().add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
         const double now = Milliseconds();
         if (last_frame > 0 && alone) worst_alone = std::max(worst_alone, now - last_frame);
+        if (last_frame > 0 && message_opening)
+          message_frame = std::max(message_frame, now - last_frame);
         if (last_frame > 0 && checking && !dialog_painted) {
           opening_frame = std::max(opening_frame, now - last_frame);
         } else if (last_frame > 0 && checking) {
@@ -121,6 +126,16 @@ int main() {
   alone = true;
   IterateFor(3000);
   alone = false;
+  message_opening = true;
+  quillorn::ShowWarning(window, "A message", "For comparison: a dialog opens over the window.");
+  Gtk::Window* message = quillorn::OpenDialogs(window).back();
+  bool message_painted = false;
+  message->get_frame_clock()->signal_paint().connect([&] { message_painted = true; });
+  while (!message_painted) g_main_context_iteration(nullptr, TRUE);
+  IterateFor(20);  // the window's frame after the message's first painting
+  message_opening = false;
+  message->close();
+  IterateFor(500);
 
   const long before_requests = servers.Requests();
   start = Milliseconds();
@@ -157,7 +172,8 @@ int main() {
               servers.Requests() - before_requests, progress.c_str(), check_ms / curl_ms);
   std::printf("  resident memory:        %8ld KiB before, %ld KiB at most during (+%.1f MiB)\n",
               rss_before, rss_peak, static_cast<double>(rss_peak - rss_before) / 1024.0);
-  std::printf("  frame in which the dialog opens: %.1f ms\n", opening_frame);
+  std::printf("  frame in which the dialog opens: %.1f ms (a message's: %.1f ms)\n", opening_frame,
+              message_frame);
   std::printf(
       "  longest frame while checking and scrolling: %.1f ms, %.0f ms into the check (%d of %d"
       " frames over 50 ms); scrolling alone: %.1f ms\n",
