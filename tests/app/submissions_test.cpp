@@ -51,17 +51,6 @@ class SubmissionsTest : public testing::FillingWindowTest {
   static std::filesystem::path Log() { return testing::TestProgramFiles().Submissions(); }
   std::string Directory() const { return server.Url("/botw/submit"); }
 
-  // Clicks the middle of the page's element `selector` with the pointer.
-  void Click(const std::string& selector) {
-    const std::string box = Page("(() => { const r = document.querySelector('" + selector +
-                                 "').getBoundingClientRect();"
-                                 " return Math.round(r.x + r.width / 2) + ' ' +"
-                                 " Math.round(r.y + r.height / 2); })()");
-    double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf", &x, &y), 2) << box;
-    std::string error;
-    ASSERT_TRUE(testing::ClickAt(window->browser().widget().gobj(), x, y, &error)) << error;
-  }
   // Whether the browser shows `path` (with any query), loaded and filled
   // (the page that OpenAndFill opened had the first report).
   bool Shows(const std::string& path) {
@@ -78,7 +67,7 @@ class SubmissionsTest : public testing::FillingWindowTest {
 
 TEST_F(SubmissionsTest, AFilledFormSubmittedByAClickIsRecordedOnce) {
   OpenAndFill(kPage);
-  Click("#send");
+  ClickElement("#send");
   ASSERT_TRUE(Shows("/sent"));
   const std::string line = LocalDate() + "\tMy Shop\t" + Directory() + "\r\n";
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(Log()) == line; }, 5)) << ReadFile(Log());
@@ -90,7 +79,7 @@ TEST_F(SubmissionsTest, AFilledFormSubmittedByAClickIsRecordedOnce) {
   // the line is there already.
   OpenAndFill(kPage);
   const int sent = server.Hits("/sent");
-  Click("#send");
+  ClickElement("#send");
   ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > sent; }));
   ASSERT_TRUE(Shows("/sent"));
   RunFor(0.3);
@@ -102,7 +91,7 @@ TEST_F(SubmissionsTest, AClickThatSubmitsOverAndOverIsRecordedOnce) {
       document.getElementById('many').addEventListener('click', () => {
         for (let i = 0; i < 300; i++) document.getElementById('add').requestSubmit();
       });</script>)html");
-  Click("#many");
+  ClickElement("#many");
   ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > 0; }));
   ASSERT_TRUE(Shows("/sent"));
   RunFor(0.5);
@@ -117,7 +106,7 @@ TEST_F(SubmissionsTest, ASubmissionThePageCancelsRecordsNothing) {
       " e.preventDefault(); window.cancelled = true; });</script>"};
   for (const char* handler : handlers) {
     OpenAndFill(std::string(kPage) + handler);
-    Click("#send");
+    ClickElement("#send");
     EXPECT_TRUE(WaitUntil([&] { return Page("String(window.cancelled)") == "true"; })) << handler;
     RunFor(0.5);
     EXPECT_EQ(server.Hits("/sent"), 0) << handler;
@@ -131,7 +120,7 @@ TEST_F(SubmissionsTest, AUsersClickOnALinkWhoseScriptSubmitsIsRecordedOnce) {
   OpenAndFill(std::string(kPage) +
               R"html(<a id="go" href="#" onclick="document.getElementById('add').submit();
                  return false">Send it</a>)html");
-  Click("#go");
+  ClickElement("#go");
   ASSERT_TRUE(WaitUntil([&] { return server.Hits("/sent") > 0; }));
   ASSERT_TRUE(Shows("/sent"));
   const std::string line = LocalDate() + "\tMy Shop\t" + Directory() + "\r\n";
@@ -142,7 +131,7 @@ TEST_F(SubmissionsTest, AUsersClickOnALinkWhoseScriptSubmitsIsRecordedOnce) {
 
 TEST_F(SubmissionsTest, AFormTheFillDidNotWriteIntoRecordsNothing) {
   OpenAndFill(kPage);
-  Click("#search");
+  ClickElement("#search");
   ASSERT_TRUE(Shows("/search"));
   RunFor(0.5);
   EXPECT_FALSE(std::filesystem::exists(Log()));
@@ -179,7 +168,7 @@ TEST_F(SubmissionsTest, AFailedAppendIsToldAndChangesNoByte) {
       limit.rlim_cur = before.size();
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    Click("#send");
+    ClickElement("#send");
     ASSERT_TRUE(Shows("/sent"));
     const bool told = WaitUntil([&] { return !OpenDialogs(*window).empty(); }, 5);
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -212,7 +201,7 @@ TEST_F(SubmissionsTest, FailuresToRecordOneClicksSubmissionsOpenOneMessage) {
   }
   std::filesystem::create_directory(Log());  // "submitted.txt" cannot be written
   OpenAndFill(html);
-  Click("#all");
+  ClickElement("#all");
   EXPECT_TRUE(WaitUntil([&] { return server.Hits("/sent") >= 20; }, 10)) << server.Hits("/sent");
   ASSERT_TRUE(WaitUntil([&] { return !OpenDialogs(*window).empty(); }, 5));
   RunFor(0.5);
@@ -243,7 +232,7 @@ TEST_F(SubmissionsTest, TheMarkAppearsAtOnceFollowsTheProfileAndSurvivesARestart
 
   OpenAndFill(kPage);
   EXPECT_EQ(mark_of_entry_0(), "");
-  Click("#send");
+  ClickElement("#send");
   ASSERT_TRUE(Shows("/sent"));
   const std::string said = "Submitted on " + LocalDate();
   EXPECT_TRUE(WaitUntil([&] { return mark_of_entry_0() == said; }, 5)) << mark_of_entry_0();

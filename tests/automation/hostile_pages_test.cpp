@@ -136,19 +136,9 @@ TEST_F(HostilePagesTest, APageThatOpensWindowsOnEveryEvent) {
       }
       setInterval(pop, 50);
     </script>)html");
-  const auto click = [&](const std::string& id) {
-    const std::string box =
-        Page("(() => { const r = document.getElementById('" + id +
-             "').getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' +"
-             " Math.round(r.y + r.height / 2); })()");
-    double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf", &x, &y), 2) << box;
-    std::string error;
-    ASSERT_TRUE(testing::ClickAt(window->browser().widget().gobj(), x, y, &error)) << error;
-  };
-  click("here");
+  ClickElement("#here");
   EXPECT_TRUE(WaitUntil([&] { return asked.views > 0; }, 5)) << "no view was asked for";
-  click("link");  // a link into a new window
+  ClickElement("#link");  // a link into a new window
   EXPECT_TRUE(WaitUntil([&] { return asked.new_windows > 0; }, 5)) << "no new window was asked for";
   RunFor(1.0);
   g_signal_remove_emission_hook(policy, policy_hook);

@@ -2,6 +2,7 @@
 // test serves: the fixture of the tests that fill real pages.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/main_window.h"
 #include "support/gui_support.h"
 #include "support/local_http_server.h"
+#include "support/pointer_click.h"
 
 namespace quillorn::testing {
 
@@ -45,6 +47,18 @@ class FillingWindowTest : public ::testing::Test {
   // Evaluates `script` in the page's own world.
   std::string Page(const std::string& script) {
     return EvaluateInPage(window->browser().view(), script);
+  }
+  // Clicks the middle of the page's element `selector` with the real pointer
+  // (X11 only: see DisplayIsX11), so that the page sees a user's gesture.
+  void ClickElement(const std::string& selector) {
+    const std::string box = Page("(() => { const r = document.querySelector('" + selector +
+                                 "').getBoundingClientRect();"
+                                 " return Math.round(r.x + r.width / 2) + ' ' +"
+                                 " Math.round(r.y + r.height / 2); })()");
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf", &x, &y), 2) << box;
+    std::string error;
+    ASSERT_TRUE(ClickAt(window->browser().widget().gobj(), x, y, &error)) << error;
   }
 
   LocalHttpServer server;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "automation/extension/late_fill.h"
+#include "automation/extension/script_question.h"
 #include "automation/fill_plan.h"
 #include "automation/page_scripts.h"
 
@@ -84,17 +85,8 @@ FillReport FillPage(PageEntry& entry, const FillValues& values) {
 bool ShowsFilledDocument(const PageEntry& entry) {
   if (entry.main_frame == nullptr || entry.document == nullptr) return false;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(entry.main_frame, FillWorld());
-  jsc_context_set_value(context, kFilledDocumentName, entry.document);
-  const std::string script = std::string(kFilledDocumentName) + " === document";
-  JSCValue* same =
-      jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
-  const bool shows = jsc_context_get_exception(context) == nullptr && same != nullptr &&
-                     jsc_value_is_boolean(same) && jsc_value_to_boolean(same);
-  jsc_context_clear_exception(context);
-  if (same != nullptr) g_object_unref(same);
-  JSCValue* nothing = jsc_value_new_undefined(context);
-  jsc_context_set_value(context, kFilledDocumentName, nothing);
-  g_object_unref(nothing);
+  const bool shows = ScriptSaysTrue(context, kFilledDocumentName, entry.document,
+                                    std::string(kFilledDocumentName) + " === document");
   g_object_unref(context);
   return shows;
 }

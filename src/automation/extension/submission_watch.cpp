@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "automation/extension/script_question.h"
 #include "automation/fill_message.h"
 #include "automation/page_scripts.h"
 
@@ -12,19 +13,7 @@ namespace {
 constexpr const char* kFormName = "__quillornSubmittedForm";
 
 bool IsFilledFormTheUserSubmits(JSCValue* form) {
-  JSCContext* context = jsc_value_get_context(form);
-  jsc_context_set_value(context, kFormName, form);
-  const std::string script = FilledFormScript(kFormName);
-  JSCValue* result =
-      jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
-  const bool filled = jsc_context_get_exception(context) == nullptr && result != nullptr &&
-                      jsc_value_is_boolean(result) && jsc_value_to_boolean(result);
-  jsc_context_clear_exception(context);
-  if (result != nullptr) g_object_unref(result);
-  JSCValue* nothing = jsc_value_new_undefined(context);
-  jsc_context_set_value(context, kFormName, nothing);
-  g_object_unref(nothing);
-  return filled;
+  return ScriptSaysTrue(jsc_value_get_context(form), kFormName, form, FilledFormScript(kFormName));
 }
 
 }  // namespace
