@@ -2,6 +2,7 @@
 // is filled from the active profile by the web-process extension.
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -264,13 +265,26 @@ TEST_F(FormFillingTest, APageThatMayRunNoScriptsIsFilledAllTheSame) {
   // (WebKit refuses scripts from outside in such a document): the apply
   // script's count of writes made is the proof.
   state.ActiveProfile = Shop();
+  std::vector<FillReport> late;
+  window->signal_late_filled().connect([&](const FillReport& r) { late.push_back(r); });
   const FillReport report = OpenAndFill(
       R"html(<title>sandboxed</title><form action="/sent"><input name="title"><input name="email"></form>
         <script>document.title = 'scripts ran';</script>)html",
       20, "Content-Security-Policy: sandbox\r\n");
-  EXPECT_FALSE(report.ended_early) << report.failure;
-  EXPECT_EQ(report.values_written, 2u);
-  EXPECT_STREQ(webkit_web_view_get_title(window->browser().view()), "sandboxed");
+  // When such a page is the first document of its web process, the extension
+  // may learn of its frame only once its controls join their form, after the
+  // load's fill was asked for: the same values then fill them late.
+  const auto written = [&] {
+    std::size_t count = report.ended_early ? 0 : report.values_written;
+    for (const FillReport& r : late) count += r.values_written;
+    return count;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return written() == 2; }, 5)) << report.failure;
+  EXPECT_TRUE(WaitUntil([&] {
+    return g_strcmp0(webkit_web_view_get_title(window->browser().view()), "sandboxed") == 0;
+  }));
+  RunFor(0.3);
+  EXPECT_EQ(written(), 2u);  // once
 }
 
 }  // namespace
