@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glib.h>
+
 namespace quillorn {
 
 namespace {
@@ -17,20 +19,15 @@ std::string_view TrimSpace(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 bool IsAttachment(std::string_view content_disposition) {
   const std::string_view type =
       TrimSpace(content_disposition.substr(0, content_disposition.find(';')));
   if (type.empty() || !std::all_of(type.begin(), type.end(), IsTokenChar)) return false;
-  return !EqualsIgnoringCase(type, "inline");
+  constexpr std::string_view kInline = "inline";
+  return type.size() != kInline.size() ||
+         g_ascii_strncasecmp(type.data(), kInline.data(), kInline.size()) != 0;
 }
 
 bool ViewShowsResponse(bool type_shown, std::string_view content_disposition) {
