@@ -6,34 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "base/browser_address.h"
+
 namespace quillorn {
 
 namespace {
-
-// The host of an absolute address, lower-cased; nothing when it has none.
-// An address that is no strict URI but one the browser opens all the same (a
-// space pasted before it, a stray '%', bytes that are not UTF-8, or their
-// percent escapes in the address the browser reports) is read as leniently.
-std::optional<std::string> HostOf(std::string_view address) {
-  const std::string text(address);
-  if (text.find('\0') != std::string::npos) return std::nullopt;
-  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) {
-    uri = g_uri_parse(text.c_str(),
-                      static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED),
-                      nullptr);
-  }
-  if (uri == nullptr) return std::nullopt;
-  const char* host = g_uri_get_host(uri);
-  std::optional<std::string> result;
-  if (host != nullptr && *host != '\0') {
-    gchar* lower = g_ascii_strdown(host, -1);
-    result = lower;
-    g_free(lower);
-  }
-  g_uri_unref(uri);
-  return result;
-}
 
 // The registrable domain of `host`; the host itself where it has none.
 std::string SiteOf(const std::string& host) {
@@ -54,8 +31,8 @@ std::string SiteOf(const std::string& host) {
 }  // namespace
 
 bool SameSite(std::string_view page_address, std::string_view directory_address) {
-  const std::optional<std::string> page = HostOf(page_address);
-  const std::optional<std::string> directory = HostOf(directory_address);
+  const std::optional<std::string> page = BrowserHost(page_address);
+  const std::optional<std::string> directory = BrowserHost(directory_address);
   if (!page || !directory) return false;
   return SiteOf(*page) == SiteOf(*directory);
 }

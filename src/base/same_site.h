@@ -1,8 +1,8 @@
 // Whether a page is on a directory's site: the same registrable domain (the
 // public suffix list decides, as libsoup's soup_tld_get_base_domain gives it),
 // or, for an IP address, a single-label host or a host that is itself a
-// public suffix, the same host. The scheme and port do not matter. An address
-// the browser opens though it is no strict URI has the host the browser reads.
+// public suffix, the same host. The scheme and port do not matter. Each
+// address has the host the browser reads in it (browser_address.h).
 #pragma once
 
 #include <string_view>

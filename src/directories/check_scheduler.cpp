@@ -4,14 +4,18 @@
 
 #include <unordered_map>
 
+#include "base/browser_address.h"
+
 namespace quillorn {
 
 std::string ServerOf(std::string_view address) {
-  const std::string text(address);
-  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  const std::string loaded = BrowserAddress(address);
+  GUri* uri =
+      g_uri_parse(loaded.c_str(),
+                  static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (uri == nullptr || g_uri_get_host(uri) == nullptr || *g_uri_get_host(uri) == '\0') {
     if (uri != nullptr) g_uri_unref(uri);
-    return text;
+    return std::string(address);
   }
   gchar* host = g_ascii_strdown(g_uri_get_host(uri), -1);
   int port = g_uri_get_port(uri);

@@ -17,7 +17,8 @@ struct CheckLimits {
 };
 
 // The server an address is sent to, "host:port" lower-cased (the scheme's
-// port when none is given); the address itself when it names no host.
+// port when none is given), the address read as the browser reads it; the
+// address itself when it names no host.
 std::string ServerOf(std::string_view address);
 
 class CheckScheduler {

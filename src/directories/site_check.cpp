@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/browser_address.h"
 #include "base/same_site.h"
 #include "directories/html_page.h"
 
@@ -83,7 +84,10 @@ struct SiteCheck::Fetch {
 
   void Begin(unsigned time_limit_ms) {
     timer = g_timeout_add(time_limit_ms, &Fetch::OnTimeLimit, this);
-    current = g_uri_parse(address.c_str(), kUriFlags, nullptr);
+    // What the browser would load: a space pasted around the address, a
+    // backslash for a slash, a stray '%' it keeps as it is.
+    current = g_uri_parse(BrowserAddress(address).c_str(),
+                          static_cast<GUriFlags>(kUriFlags | G_URI_FLAGS_PARSE_RELAXED), nullptr);
     if (current == nullptr || !IsWebScheme(g_uri_get_scheme(current)) ||
         g_uri_get_host(current) == nullptr || *g_uri_get_host(current) == '\0') {
       outcome.failure = FetchFailure::kNotWebAddress;
@@ -158,7 +162,10 @@ struct SiteCheck::Fetch {
 
   void Redirect(const char* location) {
     GError* error = nullptr;
-    GUri* next = g_uri_parse_relative(current, location, kUriFlags, &error);
+    // Where the browser would go: a Location is read as the browser reads it.
+    const std::string target = BrowserAddressFrom(UriText(current), location);
+    GUri* next = g_uri_parse(target.c_str(),
+                             static_cast<GUriFlags>(kUriFlags | G_URI_FLAGS_PARSE_RELAXED), &error);
     if (next == nullptr) return Fail(error);
     g_clear_object(&stream);
     if (!IsWebScheme(g_uri_get_scheme(next))) {

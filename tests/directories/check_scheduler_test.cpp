@@ -14,6 +14,12 @@ TEST(CheckScheduler, AServerIsItsHostAndPort) {
   EXPECT_EQ(ServerOf("https://dir.example/a"), "dir.example:443");
   EXPECT_EQ(ServerOf("http://127.0.0.1:8080/x"), "127.0.0.1:8080");
   EXPECT_EQ(ServerOf("not an address"), "not an address");
+  EXPECT_EQ(ServerOf("http://"), "http://");  // the browser reads no host in it
+  EXPECT_EQ(ServerOf("mailto:me@dir.example"), "mailto:me@dir.example");
+  EXPECT_EQ(ServerOf("file:///tmp/x"), "file:///tmp/x");
+  // The server the browser asks.
+  EXPECT_EQ(ServerOf(" http://a.example\\@b.example/ "), "a.example:80");
+  EXPECT_EQ(ServerOf("HTTPS://0x7f.1:8443/x"), "127.0.0.1:8443");
 }
 
 // Requests finish in a random order; at every step no more than eight run,

@@ -104,6 +104,32 @@ TEST(SiteCheck, EachVerdictFromARealServer) {
   EXPECT_EQ(server.Hits("/loop1") + server.Hits("/loop2"), 11);
 }
 
+// The check asks what the browser would load for the address: around it no
+// space, a backslash for a slash, a stray '%' kept as it is.
+TEST(SiteCheck, AsksWhatTheBrowserLoads) {
+  LocalHttpServer server;
+  server.Serve("/form", kForm);
+  server.Serve("/add%zz", kForm);
+  server.Serve("/@127.0.0.1/form", kForm);
+  const std::string port = std::to_string(server.port());
+  const std::vector<std::string> addresses = {
+      " " + server.Url("/form"),
+      server.Url("/form") + " ",
+      server.Url("/add%zz"),
+      "http://127.0.0.1:" + port + "\\form",
+      // Before the '@' is the host the browser asks, not a user name.
+      "http://localhost:" + port + "\\@127.0.0.1/form",
+  };
+  const CheckRun run = CheckAll(addresses);
+  ASSERT_TRUE(run.done);
+  for (const std::string& address : addresses) {
+    EXPECT_EQ(run.verdicts.at(address), "answers: ") << address;
+  }
+  EXPECT_EQ(server.Hits("/form"), 3);
+  EXPECT_EQ(server.Hits("/add%zz"), 1);
+  EXPECT_EQ(server.Hits("/@127.0.0.1/form"), 1);
+}
+
 TEST(SiteCheck, HostileServersEndWithinTheTimeLimit) {
   testing::TempFolder scratch;
   HostileServer silent(HostileServer::Kind::kSilent);
