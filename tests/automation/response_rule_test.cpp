@@ -18,6 +18,8 @@ TEST(ViewShowsResponse, OnlyATypeTheViewShowsAndNoAttachment) {
       {true, "ATTACHMENT;filename=a.zip", false},
       {true, "  Attachment ; filename*=UTF-8''a%20b.bin", false},
       {true, "download; filename=a.bin", false},  // an unknown type counts as an attachment
+      {true, "inlinx", false},                    // as long as "inline", and another type
+      {true, "inline2", false},
       {true, "inline", true},
       {true, "Inline; filename=page.html", true},
       {true, " INLINE ", true},
@@ -27,6 +29,10 @@ TEST(ViewShowsResponse, OnlyATypeTheViewShowsAndNoAttachment) {
       {true, "; filename=a.bin", true},
       {true, "\"attachment\"", true},
       {true, "   ", true},
+      // No token either: a space or DEL inside is no type.
+      {true, "attach ment", true},
+      {true, "attach\x7f", true},
+      {true, "\x01attachment", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ViewShowsResponse(c.type_shown, c.disposition), c.shown)

@@ -105,7 +105,8 @@ TEST(HtmlPage, AFormIsOneTheFillerWouldWrite) {
       {"<form><input name=url type=submit><input name=url type=checkbox></form>", false},
       {"<form><input name=url readonly><input name=title type=number></form>", false},
       {"<form><input name=captcha_url></form>", false},
-      {"<form><input name=q></form>", false},  // a search box no rule names
+      {"<FORM><INPUT NAME=url TYPE=DATE></FORM>", false},  // a type in capitals, not text
+      {"<form><input name=q></form>", false},              // a search box no rule names
       {"<p>no form at all</p>", false},
       {"", false},
       {"\xff\xfe\x00<\x01", false},

@@ -52,6 +52,9 @@ TEST(CheckedFile, ReadsTheLatestOfEachAddressAndSkipsEverythingElse) {
   file += "2026-12-05\tanswers\t\t\r\n";                     // no address
   file += "2026-12-05\tanswers\thttp://c.ex\rample/\t\r\n";  // a lone CR
   file += "2026-12-05\tanswers\thttp://c.example/\t" + std::string(301, 'd') + "\r\n";
+  file += "2026-12-0x\tanswers\thttp://c.example/\t\r\n";   // a letter in the date
+  file += "2026-12-011\tanswers\thttp://c.example/\t\r\n";  // a date too long
+  file += "2026-12\tanswers\thttp://c.example/\t\r\n";      // too short
   file += std::string("2026-12-06\tno answer\thttp://d\0/\ttime limit\r\n", 44);
   file += std::string(300000, '\t') + "\r\n";
   file += "2026-12-07\tmoved to another site\thttp://e.example/\thttp://p.example/";
