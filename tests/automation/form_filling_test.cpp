@@ -204,6 +204,39 @@ TEST_F(FormFillingTest, ThePasswordGoesToTheDirectorysSiteOnly) {
   EXPECT_EQ(read_back(), "title=\"My Shop\";password=\"<password>\";");
 }
 
+// A directory whose address has a backslash before an '@': the browser opens
+// the host before it (127.0.0.1), where a strict reading would take the one
+// after it (localhost, another site) for the directory's.
+class BackslashDirectoryTest : public FormFillingTest {
+ protected:
+  std::string DirectoryAddress() override {
+    return "http://127.0.0.1:" + Port() + "\\@localhost:" + Port() + "/botw/submit";
+  }
+  std::string Port() { return std::to_string(server.port()); }
+};
+
+TEST_F(BackslashDirectoryTest, ThePasswordGoesToTheHostTheBrowserOpened) {
+  state.ActiveProfile = Shop();
+  state.ActiveChoices.Password = "pw-2";
+  const std::string login = R"html(<input name="title">
+      <input type="password" name="password" value="typed"><a href="#">on</a>)html";
+  server.Serve("/@localhost:" + Port() + "/botw/submit", login);
+  server.Serve("/login", login);
+  reports.clear();
+  window->directory_list().MakeCurrent(0);
+  ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
+  EXPECT_EQ(Page("location.host"), "127.0.0.1:" + Port());
+  EXPECT_EQ(Redacted(Page(kReadBack), "pw-2"), "title=\"My Shop\";password=\"<password>\";");
+
+  // The host after the '@' is another site: its page keeps its own value.
+  reports.clear();
+  Page("document.querySelector('a').href = '" + server.LocalhostUrl("/login") +
+       "'; document.querySelector('a').click(); 'followed'");
+  ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
+  EXPECT_EQ(Page("location.host"), "localhost:" + Port());
+  EXPECT_EQ(Redacted(Page(kReadBack), "pw-2"), "title=\"My Shop\";password=\"typed\";");
+}
+
 TEST_F(FormFillingTest, PageScriptsNoticeTheFillButListsFireNothing) {
   state.ActiveProfile = Shop();
   OpenAndFill(R"html(<form action="/sent" id="f">

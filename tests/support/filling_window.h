@@ -21,7 +21,7 @@ class FillingWindowTest : public ::testing::Test {
  protected:
   // The window is up and has filled its help page.
   void SetUp() override {
-    ResetProgramFolder({server.Url("/botw/submit")}, "");
+    ResetProgramFolder({DirectoryAddress()}, "");
     window = std::make_unique<MainWindow>(TestProgramFiles(), state, diagnostics);
     window->signal_filled().connect([this](const FillReport& r) { reports.push_back(r); });
     window->Load();
@@ -33,6 +33,9 @@ class FillingWindowTest : public ::testing::Test {
     window.reset();
     RunFor(0.05);
   }
+
+  // The one directory's address, as "dir.txt" holds it.
+  virtual std::string DirectoryAddress() { return server.Url("/botw/submit"); }
 
   // Serves `html` as the directory page (with further `headers`, each
   // "Name: value\r\n"), opens it and returns its fill report.
