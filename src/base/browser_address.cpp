@@ -315,12 +315,24 @@ std::optional<std::string> OtherHost(const std::string& text) {
 
 }  // namespace
 
+// Whether a name server could know `host`: letters, digits, '-', '_' and
+// dots. The browser takes other characters in a host too (';', '{', '"'), but
+// no name resolves to an address then, and GLib would read another host in
+// such an address.
+bool NameServersKnow(const std::string& host) {
+  if (host.front() == '[') return true;
+  for (char c : host) {
+    if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '-' && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
 std::string BrowserAddress(std::string_view address) {
   std::string text = Cleaned(address);
   const std::string scheme = SchemeOf(text);
   if (!IsWebScheme(scheme)) return text;
   const std::optional<WebAddress> read = ReadWebAddress(text, scheme);
-  if (!read) return {};
+  if (!read || !NameServersKnow(read->host)) return {};
   std::string written = read->scheme + "://";
   if (!read->user_info.empty()) written += read->user_info + '@';
   written += read->host;

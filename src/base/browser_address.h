@@ -30,8 +30,9 @@ namespace quillorn {
 // above, the default port left out, the path starting with a slash, and the
 // bytes that may not stand in a URI percent-encoded (a '%' the browser keeps
 // as it is stays, so GLib needs G_URI_FLAGS_PARSE_RELAXED for it). Empty
-// when the browser would load nothing: no host, or a host or port it
-// refuses.
+// when the browser would load nothing: no host, a host or port it refuses,
+// or a host that no name can have (a character other than a letter, digit,
+// '-', '_' or dot, which the browser would ask name servers for in vain).
 std::string BrowserAddress(std::string_view address);
 
 // The address the browser goes to for `reference` (a link, or a redirect's

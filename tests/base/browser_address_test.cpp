@@ -64,6 +64,8 @@ TEST(BrowserAddress, ReadsAnAddressAsTheBrowserLoadsIt) {
       {"http://[::1/", ""},
       {"http://[nothing]/", ""},
       {"http://\xff.example/", ""},
+      {"http://0;tp//a.example/", ""},  // no name server knows such a host
+      {"http://a{b}.example/", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BrowserAddress(c.address), c.loaded) << c.address;
