@@ -20,6 +20,8 @@ struct ProgramFiles {
   std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
   std::filesystem::path Checked() const { return folder / "checked.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
+  // Held by the copy of the program that runs on this folder.
+  std::filesystem::path Lock() const { return folder / "quillorn.lock"; }
 };
 
 }  // namespace quillorn
