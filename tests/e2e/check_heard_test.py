@@ -17,6 +17,7 @@ through the window action that "File", "Check Directories..." names, so no
 pointer is needed.
 """
 
+import os
 import socket
 import sys
 import threading
@@ -25,7 +26,15 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from atspi_driver import StepFailed, find_all, find_one, press, wait_until  # noqa: E402
-from road_test import BUILT_IN_LABELS, Road, Steps, expect, log, walk_road  # noqa: E402
+from road_test import (  # noqa: E402
+    BUILT_IN_LABELS,
+    Road,
+    Steps,
+    expect,
+    hold_x_display,
+    log,
+    walk_road,
+)
 from window_actions import WindowActions  # noqa: E402
 
 APPLICATION_PATH = "/org/quillorn/Quillorn"
@@ -162,6 +171,9 @@ class CheckHeard(Road):
 
 
 def main():
+    if os.environ.get("DISPLAY") and not hold_x_display():
+        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used")
+        return 1
     return walk_road(CheckHeard, __doc__.splitlines()[0])
 
 
