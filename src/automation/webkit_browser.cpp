@@ -26,6 +26,18 @@ WebKitWebContext* SharedWebContext(const ProgramFiles& files) {
   return context;
 }
 
+// One network session for the process, keeping what the sites store (local
+// storage, media keys, the caches) in the program folder rather than the
+// user's home: each program folder keeps its own, as it keeps its profiles.
+WebKitNetworkSession* SharedNetworkSession(const ProgramFiles& files) {
+  static WebKitNetworkSession* session = [&files] {
+    const std::string data = files.BrowserData().string();
+    const std::string cache = files.BrowserCache().string();
+    return webkit_network_session_new(data.c_str(), cache.c_str());
+  }();
+  return session;
+}
+
 // A page never opens a window: the request is dropped, nothing is opened.
 GtkWidget* RefuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
@@ -131,8 +143,8 @@ std::string BrowserUriFor(const std::string& address) {
 
 WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
   cancellable_ = g_cancellable_new();
-  view_ = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(files), nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(files),
+                                       "network-session", SharedNetworkSession(files), nullptr));
   g_object_ref_sink(view_);
   widget_ = Glib::wrap(GTK_WIDGET(view_));
   widget_->set_name("browser");

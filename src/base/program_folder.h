@@ -20,6 +20,12 @@ struct ProgramFiles {
   std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
   std::filesystem::path Checked() const { return folder / "checked.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
+  // What the embedded browser keeps for the sites (local storage, media keys
+  // and the like), and its caches.
+  std::filesystem::path BrowserData() const { return folder / "Browser" / "data"; }
+  std::filesystem::path BrowserCache() const { return folder / "Browser" / "cache"; }
+  // Held by the copy of the program that runs on this folder.
+  std::filesystem::path Lock() const { return folder / "quillorn.lock"; }
 };
 
 }  // namespace quillorn

@@ -25,6 +25,9 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
   progress_bar_.set_show_text(true);
   progress_bar_.set_text(tally_.ProgressText());
   SetAccessibleLabel(progress_bar_, "Directories checked");
+  // A screen reader hears the bar's text as its description (GTK gives the
+  // text itself no accessible form).
+  SetAccessibleDescription(progress_bar_, tally_.ProgressText());
   counts_label_.set_xalign(0);
   counts_label_.set_wrap(true);
   problems_caption_.set_xalign(0);
@@ -77,6 +80,7 @@ CheckDirectoriesDialog::~CheckDirectoriesDialog() {
 void CheckDirectoriesDialog::ShowProgress() {
   progress_update_.disconnect();
   progress_bar_.set_text(tally_.ProgressText());
+  SetAccessibleDescription(progress_bar_, tally_.ProgressText());
   progress_bar_.set_fraction(tally_.Total() == 0 ? 1.0
                                                  : static_cast<double>(tally_.Checked()) /
                                                        static_cast<double>(tally_.Total()));
@@ -108,6 +112,13 @@ void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict)
 void CheckDirectoriesDialog::OnDone() {
   stop_button_.set_sensitive(false);
   ShowProgress();
+  // A screen reader hears that the check is over, as a sighted user sees it
+  // in the "Stop" button that no longer works.
+  std::string said =
+      (tally_.Checked() == tally_.Total() ? "The check has ended: " : "The check was stopped: ") +
+      tally_.ProgressText();
+  if (const std::string counts = tally_.CountsText(); !counts.empty()) said += "; " + counts;
+  SetAccessibleDescription(progress_bar_, said + ".");
   std::string error;
   if (!WriteCheckedFile(checked_file_, log_, error)) {
     ShowError(*this, "The results could not be kept.",

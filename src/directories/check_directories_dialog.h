@@ -1,6 +1,8 @@
 // "Check Directories": asks every address of the list once (site_check.h),
 // showing "N of M checked", the count of each verdict and the entries that did
-// not answer well. "Stop" or closing the dialog ends every request at once;
+// not answer well. A screen reader hears the count as the progress bar's
+// description, and at the end whether the check ended or was stopped, with
+// the counts. "Stop" or closing the dialog ends every request at once;
 // what was found by then (or at the end) replaces its addresses' lines of
 // "checked.txt", in one atomic write.
 #pragma once

@@ -2,8 +2,9 @@
 
 A Gtk::Application exports the actions of each of its application windows
 through the org.gtk.Actions interface, at "<application path>/window/<id>".
-The program is NON_UNIQUE, so it owns no well-known bus name: its
-connection is the one whose process id is the program's. This is how a test
+The program is NON_UNIQUE, so it owns no bus name of the application id (only
+one made from its program folder): its connection is the one whose process
+id is the program's. This is how a test
 chooses a menu-bar entry where it has no pointer to open the menu: the
 menu-bar titles offer no accessible action, but every entry names a window
 action ("win.select-profile"), and activating the action is what the entry
