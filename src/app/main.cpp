@@ -20,9 +20,10 @@ int main() {
 
   auto app = Gtk::Application::create("org.quillorn.Quillorn", Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
-  // Profile passwords live in the desktop's keyring.
-  state.Passwords->UseKeyring(std::make_unique<quillorn::SecretServiceStore>());
   const quillorn::ProgramFiles files{quillorn::RunningProgramFolder()};
+  // Profile passwords live in the desktop's keyring, apart from those of any
+  // other program folder.
+  state.Passwords->UseKeyring(std::make_unique<quillorn::SecretServiceStore>(files.folder));
   std::unique_ptr<quillorn::MainWindow> window;
 
   app->signal_activate().connect([&] {

@@ -34,7 +34,8 @@ TEST(NoKeyring, APasswordIsHeldForThisRunSaidSoAndWrittenNowhere) {
   testing::ResetProgramFolder({}, "");
   const fs::path info = testing::TestProgramFiles().ProfileFolder();
   ProgramState state;
-  state.Passwords = std::make_shared<ProfilePasswords>(std::make_unique<SecretServiceStore>());
+  state.Passwords = std::make_shared<ProfilePasswords>(
+      std::make_unique<SecretServiceStore>(testing::TestProgramFiles().folder));
   Gtk::Window parent;
   parent.present();
   ShowModal(std::make_unique<ProfileListDialog>(info, state), parent);

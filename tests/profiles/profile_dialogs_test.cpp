@@ -101,7 +101,8 @@ class ProfileDialogsTest : public ::testing::Test {
     testing::ResetProgramFolder({}, "");
     state.ProfileMode = profile_mode::kNothingChosen;
     // The test's own keyring (tests/support/test_keyring.h), started before GTK.
-    state.Passwords = std::make_shared<ProfilePasswords>(std::make_unique<SecretServiceStore>());
+    state.Passwords = std::make_shared<ProfilePasswords>(
+        std::make_unique<SecretServiceStore>(testing::TestProgramFiles().folder));
     parent.present();
   }
   void TearDown() override {

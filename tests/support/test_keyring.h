@@ -61,10 +61,13 @@ class TestKeyring {
   void OfferBrokenService();
 
   // From outside the process, through secret-tool on this bus.
-  // The secret of the item whose attribute "profile" is `name`.
-  std::optional<std::string> LookupFromOutside(const std::string& name) const;
-  // Every item whose attribute "profile" is `name`.
-  std::vector<OutsideItem> SearchFromOutside(const std::string& name) const;
+  // The secret of the item whose attribute "profile" is `name` (and whose
+  // attribute "folder" is `folder`, unless it is empty).
+  std::optional<std::string> LookupFromOutside(const std::string& name,
+                                               const std::string& folder = "") const;
+  // Every item whose attribute "profile" is `name` (and "folder" `folder`).
+  std::vector<OutsideItem> SearchFromOutside(const std::string& name,
+                                             const std::string& folder = "") const;
   // Stores an item with `attributes` (name, value, name, value, ...).
   bool StoreFromOutside(const std::vector<std::string>& attributes, const std::string& label,
                         const std::string& secret) const;
