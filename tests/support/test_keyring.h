@@ -129,6 +129,11 @@ class AnsweredCalls {
   std::vector<std::shared_ptr<Record>> records_;
 };
 
+// Defined by a GUI test binary whose keyring is locked
+// (quillorn_gui_test(<name> KEYRING kLocked ...)): stores, from outside, the
+// items that the keyring holds when it locks, before the test's first call.
+void StoreBeforeLocking(TestKeyring& keyring);
+
 // Runs the default main context until `done` holds, or `timeout` passes;
 // whether `done` held.
 bool RunMainLoopUntil(const std::function<bool()>& done,
