@@ -1,6 +1,7 @@
 // The profile dialogs on a desktop where no keyring answers: a session bus
 // of the test's own that can start no Secret Service. The program stays
-// usable, a password is held until the program ends, and no file holds it.
+// usable, a password is held until the program ends, and no file holds one
+// typed; an earlier version's file keeps the password only it holds.
 #include <filesystem>
 #include <functional>
 #include <memory>
