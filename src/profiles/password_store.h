@@ -1,5 +1,5 @@
 // Where profile passwords are kept: the desktop's keyring, one item for each
-// profile, found by the profile's name. Every call answers once, later, on the
+// profile of the program folder, found by the profile's name. Every call answers once, later, on the
 // main loop: an unlock prompt may stand between the call and its answer, and
 // the window goes on meanwhile.
 //
