@@ -47,8 +47,9 @@ int main() {
   auto app =
       Gtk::Application::create(quillorn::kApplicationId, Gio::Application::Flags::NON_UNIQUE);
   quillorn::ProgramState state;
-  // Profile passwords live in the desktop's keyring.
-  state.Passwords->UseKeyring(std::make_unique<quillorn::SecretServiceStore>());
+  // Profile passwords live in the desktop's keyring, apart from those of any
+  // other program folder.
+  state.Passwords->UseKeyring(std::make_unique<quillorn::SecretServiceStore>(files.folder));
   std::unique_ptr<quillorn::MainWindow> window;
   bool ending = false;
 

@@ -1,7 +1,7 @@
 // Where profile passwords are kept: the desktop's keyring, one item for each
-// profile, found by the profile's name. Every call answers once, later, on the
-// main loop: an unlock prompt may stand between the call and its answer, and
-// the window goes on meanwhile.
+// profile of the program folder, found by the profile's name. Every call
+// answers once, later, on the main loop: an unlock prompt may stand between
+// the call and its answer, and the window goes on meanwhile.
 //
 // A password is bytes, kept exactly. It is never logged, and no answer's
 // reason holds it.

@@ -163,9 +163,10 @@ bool ProfileEditorDialog::AnyBoxChanged() const {
   return false;
 }
 
-void ProfileEditorDialog::SetPasswordState(bool known, bool kept) {
+void ProfileEditorDialog::SetPasswordState(bool known, bool kept, bool in_file) {
   password_known_ = known;
   password_kept_ = kept;
+  password_in_file_ = in_file;
 }
 
 void ProfileEditorDialog::SetBusy(bool busy) {
@@ -175,89 +176,145 @@ void ProfileEditorDialog::SetBusy(bool busy) {
 
 void ProfileEditorDialog::OnOk() {
   if (busy_) return;
-  const SiteProfile profile = Typed();
-  const FormChoices choices = TypedChoices();
+  Save save;
+  save.profile = Typed();
+  save.choices = TypedChoices();
+  const SiteProfile& profile = save.profile;
   // A title that cannot name a file, or a value the file cannot carry, is
-  // refused before the keyring is touched.
+  // refused before anything changes.
   if (auto problem = ProfileNameProblem(profile.Title)) return ShowSaveError(profile, *problem);
-  if (auto problem = BraceProblem(profile, choices)) return ShowSaveError(profile, *problem);
+  if (auto problem = BraceProblem(profile, save.choices)) return ShowSaveError(profile, *problem);
   const int edited = list_.Selected();
-  const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
+  save.replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
+  if (save.replacing) save.edited_name = list_.Text(edited);
   // An edit without a change writes nothing (unless the edited file is gone),
   // and the profile keeps the name of its entry, which is its file's, even
   // where its Title says another ("Shop copy.txt" holding "Shop").
-  const bool writes = !replacing || AnyBoxChanged() || !ProfileExists(folder_, list_.Text(edited));
-  const std::string name = writes ? profile.Title : list_.Text(edited);
-  const bool renamed = replacing && list_.Text(edited) != name;
+  save.writes = !save.replacing || AnyBoxChanged() || !ProfileExists(folder_, save.edited_name);
+  save.name = save.writes ? profile.Title : save.edited_name;
+  const bool renamed = save.replacing && save.edited_name != save.name;
   const bool typed = origins_.Changed(kPasswordBox, BoxText(kPasswordBox));
+  // The password moves with the title: one the keyring did not give cannot.
+  if (renamed && !password_known_ && !typed) {
+    return AskForThePassword(profile, save.edited_name);
+  }
   // The keyring is told when the password is new, or moves with the title,
   // or is not yet kept; never when it is unknown and the user left it so.
-  const bool keep = typed || (password_known_ && (!replacing || renamed || !password_kept_));
-  if (!keep) return SaveProfile(profile, choices, writes, std::nullopt);
-  SetBusy(true);
-  std::weak_ptr<bool> alive = alive_;
-  state_.Passwords->Keep(
-      name, choices.Password, [this, alive, profile, choices, writes](const KeyringResult& kept) {
-        if (alive.expired()) return;
-        SetBusy(false);
-        if (kept.answer == KeyringAnswer::kRefused) {
-          return ShowError(*this, "The password could not be kept in the keyring.",
-                           DisplayText(kept.reason + " Nothing was saved: press OK to try " +
-                                       "again, or press Cancel."));
-        }
-        SaveProfile(profile, choices, writes, kept);
-      });
+  save.keep = typed || (password_known_ && (!save.replacing || renamed || !password_kept_));
+  // A password that only the file held stays in it until the keyring keeps it.
+  if (password_in_file_ && !typed) save.file_password = FilePassword::kKeptInFile;
+  WriteThenKeep(std::move(save));
 }
 
-void ProfileEditorDialog::SaveProfile(const SiteProfile& profile, const FormChoices& choices,
-                                      bool writes, const std::optional<KeyringResult>& kept) {
-  const int edited = list_.Selected();
-  const bool replacing = state_.ProfileMode == profile_mode::kEdit && edited >= 0;
-  std::optional<ProfileFileResult> not_removed;
-  if (!replacing) {
-    // Nothing else happens unless the profile's file was written.
-    const ProfileFileResult written = WriteProfileFile(folder_, profile, choices);
-    if (!written) return ShowSaveError(profile, written.reason);
-  } else if (writes) {
-    const ProfileReplaceResult replaced =
-        ReplaceProfile(folder_, list_.Text(edited), profile, choices);
-    if (!replaced.written) return ShowSaveError(profile, replaced.written.reason);
-    if (replaced.removed && !replaced.removed->ok && !replaced.removed->already_gone) {
-      not_removed = replaced.removed;
+void ProfileEditorDialog::AskForThePassword(const SiteProfile& profile,
+                                            const std::string& edited_name) {
+  SetBusy(true);
+  std::weak_ptr<bool> alive = alive_;
+  state_.Passwords->Find(edited_name, [this, alive, profile, edited_name](
+                                          const KeyringResult& found,
+                                          std::optional<std::string> password) {
+    if (alive.expired()) return;
+    SetBusy(false);
+    if (found.Done() || password) {
+      // Shown as the profile's own, not as typed.
+      SetBoxText(kPasswordBox, password.value_or(std::string()));
+      password_known_ = true;
+      password_kept_ = found.Done();
+      return OnOk();
     }
-  }
-  // An edit without a change writes nothing: the file keeps every byte, and
-  // the entry its name.
+    ShowSaveError(profile, "The password of \"" + edited_name +
+                               "\" cannot be read from the keyring, so it cannot move to the " +
+                               "new title. " + found.reason +
+                               " Unlock the keyring, or type the password, or keep the title \"" +
+                               edited_name + "\". Nothing was saved.");
+  });
+}
 
-  const std::string edited_name = replacing ? list_.Text(edited) : std::string();
+void ProfileEditorDialog::WriteThenKeep(Save save) {
+  if (save.writes) {
+    save.before = ReadProfileBytes(folder_, save.name);
+    // Nothing else changes unless the profile's file was written.
+    const ProfileFileResult written =
+        WriteProfileFile(folder_, save.profile, save.choices, save.file_password);
+    if (!written) return ShowSaveError(save.profile, written.reason);
+  }
+  if (!save.keep) return Finish(save, std::nullopt);
+  SetBusy(true);
+  std::weak_ptr<bool> alive = alive_;
+  const std::string name = save.name;
+  const std::string password = save.choices.Password;
+  state_.Passwords->Keep(name, password, [this, alive, save](const KeyringResult& kept) {
+    if (alive.expired()) return;
+    SetBusy(false);
+    if (kept.answer != KeyringAnswer::kRefused) return Finish(save, kept);
+    // The file goes back as it was, so that nothing changed anywhere.
+    std::string outcome = " Nothing was saved: press OK to try again, or press Cancel.";
+    if (save.writes) {
+      const ProfileFileResult put_back = RestoreProfileFile(folder_, save.name, save.before);
+      if (!put_back) {
+        outcome = " The profile's file was saved, but could not be put back as it was: " +
+                  put_back.reason + " Press OK to try again, or press Cancel.";
+      }
+    }
+    ShowError(*this, "The password could not be kept in the keyring.",
+              DisplayText(kept.reason + outcome));
+  });
+}
+
+void ProfileEditorDialog::Finish(const Save& save, const std::optional<KeyringResult>& kept) {
+  const SiteProfile& profile = save.profile;
+  const int edited = list_.Selected();
+  std::optional<ProfileFileResult> not_removed;
+  if (save.replacing && save.writes) {
+    const std::optional<ProfileFileResult> removed =
+        RemoveReplacedProfile(folder_, save.edited_name, profile.Title,
+                              FormatProfileFile(profile, save.choices, save.file_password));
+    if (removed && !removed->ok && !removed->already_gone) not_removed = removed;
+  }
+  // Whether the file of the saved profile holds the password, as an earlier
+  // version's did; once the keyring keeps it, the file is written without it.
+  bool file_holds = save.writes ? save.file_password == FilePassword::kKeptInFile &&
+                                      !save.choices.Password.empty()
+                                : password_in_file_;
+  if (file_holds && kept && kept->Done()) {
+    file_holds = !WriteProfileFileAs(folder_, save.name, profile, save.choices);
+  }
+
   if (state_.ProfileMode == profile_mode::kAdd) {
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
-  if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0 && writes) {
+  if (state_.ProfileMode == profile_mode::kEdit && list_.Count() > 0 && save.writes) {
     // The edited profile's entry stays while its file does.
     if (edited >= 0 && !not_removed) list_.Remove(edited);
     list_.Add(profile.Title);
     list_.Select(list_.Count() - 1);
   }
   // The password moved with the title: the old name's goes with its file.
-  if (kept && replacing && writes && edited_name != profile.Title && !not_removed) {
+  if (kept && save.replacing && save.writes && save.edited_name != profile.Title && !not_removed) {
     ProfilePasswords& passwords = *state_.Passwords;
-    passwords.Forget(edited_name, [](const KeyringResult&, std::optional<std::string>) {});
+    passwords.Forget(save.edited_name, [](const KeyringResult&, std::optional<std::string>) {});
   }
   Gtk::Window* owner = get_transient_for();
   close();
   if (owner == nullptr) return;
   if (not_removed) {
-    ShowError(*owner, DisplayText("The profile \"" + edited_name + "\" could not be deleted."),
+    ShowError(*owner, DisplayText("The profile \"" + save.edited_name + "\" could not be deleted."),
               DisplayText(not_removed->reason + " The changes were saved as \"" + profile.Title +
-                          "\"; \"" + edited_name + "\" is still there."));
+                          "\"; \"" + save.edited_name + "\" is still there."));
   }
-  if (kept && kept->answer == KeyringAnswer::kNoKeyring && !choices.Password.empty()) {
-    ShowWarning(
-        *owner, "The password can be used until the program ends, but it is not kept.",
-        DisplayText(kept->reason + " The profile \"" + (writes ? profile.Title : edited_name) +
-                    "\" was saved without it; no file holds the password."));
+  if (kept && kept->answer == KeyringAnswer::kNoKeyring && !save.choices.Password.empty()) {
+    const std::string shown = "The profile \"" + save.name + "\"";
+    if (file_holds) {
+      ShowWarning(*owner, "The password is not kept in the keyring.",
+                  DisplayText(kept->reason + " " + shown + (save.writes ? " was saved" : " is") +
+                              " as an earlier version wrote it: its file still holds the " +
+                              "password, until a keyring keeps it."));
+    } else {
+      ShowWarning(*owner, "The password can be used until the program ends, but it is not kept.",
+                  DisplayText(kept->reason + " " + shown +
+                              " was saved without it; no file holds the password."));
+    }
   }
 }
 

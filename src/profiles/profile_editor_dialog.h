@@ -22,6 +22,7 @@
 #include "profiles/field_origins.h"
 #include "profiles/form_choices.h"
 #include "profiles/password_store.h"
+#include "profiles/profile_format.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
@@ -65,19 +66,24 @@ class ProfileEditorDialog : public Gtk::Window {
   FormChoices TypedChoices() const;
 
   // For "Edit...": whether the password box holds the profile's password
-  // (the keyring's, one held for this run, or the one its file held), and
-  // whether the keyring keeps exactly that one. While the password is not
-  // known (the keyring could not be asked), OK leaves the keyring alone unless
-  // the user types one. A new profile's empty box is its password.
-  void SetPasswordState(bool known, bool kept);
+  // (the keyring's, one held for this run, or the one its file held), whether
+  // the keyring keeps exactly that one, and whether the profile's file (an
+  // earlier version's) still holds it. While the password is not known (the
+  // keyring could not be asked), OK leaves the keyring alone unless the user
+  // types one. A new profile's empty box is its password.
+  void SetPasswordState(bool known, bool kept, bool in_file = false);
 
-  // "OK": keeps the password in the keyring, then writes the profile's file
-  // without it and updates the list (adding, or replacing the profile being
-  // edited), then closes. A title that cannot name a file, or a brace in any
-  // box but the password's, is refused before anything changes. When the
-  // keyring refuses, or a write fails, it says why and stays open with the
-  // input as typed; when no keyring answers, it saves the rest and says that
-  // the password is held for this run only.
+  // "OK": writes the profile's file without the password, then keeps the
+  // password in the keyring, then updates the list (adding, or replacing the
+  // profile being edited), then closes. A title that cannot name a file, or a
+  // brace in any box but the password's, is refused before anything changes.
+  // When the write fails, nothing else changes; when the keyring refuses, the
+  // file is put back as it was; either way it says why and stays open with
+  // the input as typed. When no keyring answers, it saves the rest and says
+  // that the password is held for this run only; a password that only the
+  // profile's file held stays in the file until a keyring keeps it. A renamed
+  // profile's password moves with it: while the keyring does not give it, the
+  // rename is refused (unless the user types the password).
   void OnOk();
   // Whether OK is waiting for the keyring (an unlock prompt may be open):
   // the dialog takes no input and cannot be closed meanwhile.
@@ -99,11 +105,31 @@ class ProfileEditorDialog : public Gtk::Window {
                                           const FormChoices& choices) const;
   // Shows why `profile` could not be saved, over this dialog.
   void ShowSaveError(const SiteProfile& profile, const std::string& reason);
-  // OK once the keyring has answered `kept` (nothing when it was not asked):
-  // writes the file and updates the list when `writes`, which is false only
-  // for an edit that changed nothing.
-  void SaveProfile(const SiteProfile& profile, const FormChoices& choices, bool writes,
-                   const std::optional<KeyringResult>& kept);
+
+  // What one OK saves, settled before anything changes.
+  struct Save {
+    SiteProfile profile;
+    FormChoices choices;
+    bool replacing = false;   // an edit of the selected entry
+    std::string edited_name;  // that entry's name, when replacing
+    bool writes = true;       // false only for an edit that changed nothing
+    std::string name;         // the profile whose file and password are saved
+    bool keep = false;        // whether the keyring is told the password
+    // Whether the written file keeps the password, which only it held.
+    FilePassword file_password = FilePassword::kLeftOut;
+    // The bytes the file of `name` had before it was written; nothing when
+    // there was no file.
+    std::optional<std::string> before;
+  };
+  // For a rename whose password is not known: asks the keyring again, and OK
+  // goes on once it gives the password; refuses the rename otherwise.
+  void AskForThePassword(const SiteProfile& profile, const std::string& edited_name);
+  // Writes the file, then tells the keyring, then finishes.
+  void WriteThenKeep(Save save);
+  // Once the file is written and the keyring has answered `kept` (nothing
+  // when it was not asked): removes a renamed profile's old file and
+  // password, updates the list, closes and says what the user must know.
+  void Finish(const Save& save, const std::optional<KeyringResult>& kept);
   void SetBusy(bool busy);
 
   const std::filesystem::path folder_;
@@ -112,6 +138,7 @@ class ProfileEditorDialog : public Gtk::Window {
   FieldOrigins origins_;
   bool password_known_ = true;
   bool password_kept_ = false;
+  bool password_in_file_ = false;
   bool busy_ = false;
   // Gone with the dialog: a keyring answer that comes later finds it expired.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,10 @@
 #include "profiles/profile_file.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "base/text_file.h"
 #include "profiles/profile_name.h"
@@ -32,6 +36,38 @@ std::string WriteFailureReason(const GError* error) {
   return std::string("The profile could not be saved: ") + error->message;
 }
 
+// Where writing `path` puts the bytes: the file a symbolic link leads to (a
+// link to a link is followed on), so that the link stays; `path` itself when
+// it is no link. A link that leads nowhere yet is written through all the
+// same, making its target.
+std::filesystem::path WrittenPath(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+// A temporary file beside the target, renamed over it once complete; GLib
+// removes the temporary file when anything fails.
+ProfileFileResult WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  const int mode = 0666;
+  GError* error = nullptr;
+  if (!g_file_set_contents_full(
+          WrittenPath(path).c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                             G_FILE_SET_CONTENTS_ONLY_EXISTING),
+          mode, &error)) {
+    ProfileFileResult result{false, WriteFailureReason(error)};
+    g_error_free(error);
+    return result;
+  }
+  return {true, {}};
+}
+
 }  // namespace
 
 RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::string_view name) {
@@ -45,27 +81,41 @@ RawProfileValues ReadProfileFile(const std::filesystem::path& folder, std::strin
 }
 
 ProfileFileResult WriteProfileFile(const std::filesystem::path& folder, const SiteProfile& profile,
-                                   const FormChoices& choices) {
-  return WriteProfileFileAs(folder, profile.Title, profile, choices);
+                                   const FormChoices& choices, FilePassword password) {
+  return WriteProfileFileAs(folder, profile.Title, profile, choices, password);
 }
 
 ProfileFileResult WriteProfileFileAs(const std::filesystem::path& folder, std::string_view name,
-                                     const SiteProfile& profile, const FormChoices& choices) {
+                                     const SiteProfile& profile, const FormChoices& choices,
+                                     FilePassword password) {
   if (auto problem = ProfileNameProblem(name)) return {false, *problem};
-  const std::string bytes = FormatProfileFile(profile, choices);
+  return WriteBytes(ProfileFilePath(folder, name), FormatProfileFile(profile, choices, password));
+}
+
+std::optional<std::string> ReadProfileBytes(const std::filesystem::path& folder,
+                                            std::string_view name) {
+  if (ProfileNameProblem(name)) return std::nullopt;
+  gchar* bytes = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(ProfileFilePath(folder, name).c_str(), &bytes, &length, nullptr)) {
+    return std::nullopt;
+  }
+  std::string held(bytes, length);
+  g_free(bytes);
+  return held;
+}
+
+ProfileFileResult RestoreProfileFile(const std::filesystem::path& folder, std::string_view name,
+                                     const std::optional<std::string>& bytes) {
+  if (auto problem = ProfileNameProblem(name)) return {false, *problem};
   const std::filesystem::path path = ProfileFilePath(folder, name);
-  // A temporary file beside the target, renamed over it once complete; GLib
-  // removes the temporary file when anything fails.
-  const int mode = 0666;
-  GError* error = nullptr;
-  if (!g_file_set_contents_full(
-          path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                             G_FILE_SET_CONTENTS_ONLY_EXISTING),
-          mode, &error)) {
-    ProfileFileResult result{false, WriteFailureReason(error)};
-    g_error_free(error);
-    return result;
+  if (bytes) return WriteBytes(path, *bytes);
+  if (g_unlink(path.c_str()) != 0) {
+    const int saved = errno;
+    if (saved != ENOENT) {
+      return {false,
+              std::string("The profile's file could not be removed: ") + g_strerror(saved) + "."};
+    }
   }
   return {true, {}};
 }

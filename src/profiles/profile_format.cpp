@@ -42,15 +42,17 @@ void AppendRecord(std::string& bytes, const std::string& value) {
 
 }  // namespace
 
-std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices) {
+std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices,
+                              FilePassword password) {
   std::string bytes;
   for (int k = 0; k < SiteProfile::kFieldCount; ++k) AppendRecord(bytes, profile.Field(k));
-  // The password is the keyring's: the file never holds it, and value 10 is
-  // always empty.
-  if (!choices.CategoryOption.empty() || !choices.AffOption.empty()) {
+  // The password is the keyring's: value 10 is empty, but for one that only
+  // an earlier version's file keeps.
+  const bool kept_in_file = password == FilePassword::kKeptInFile && !choices.Password.empty();
+  if (!choices.CategoryOption.empty() || !choices.AffOption.empty() || kept_in_file) {
     AppendRecord(bytes, choices.CategoryOption);
     AppendRecord(bytes, choices.AffOption);
-    AppendRecord(bytes, {});
+    AppendRecord(bytes, kept_in_file ? choices.Password : std::string());
   }
   return bytes;
 }

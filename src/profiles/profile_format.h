@@ -3,7 +3,7 @@
 // closing line "}" in quotes), every line ending in CR LF; then, when the
 // profile has a category or affiliate choice, three more records for the
 // choices (30 lines). The third of them, value 10, is the password, which
-// the program keeps in the keyring and always writes empty; an earlier
+// the program keeps in the keyring and writes empty (FilePassword); an earlier
 // version kept the password there, and such a file is read as it stands. Values
 // are written unchanged between their quotes, so a multi-line value spans
 // several lines. A reader that takes ten values and uses seven reads both.
@@ -54,10 +54,19 @@ class ProfileLineParser {
 // the file reader splits them (LF or CR LF; a lone CR stays in its line).
 RawProfileValues ParseProfileText(std::string_view bytes);
 
+// Whether a file written for a profile holds its password as value 10, as an
+// earlier version wrote it. The program leaves it out: the keyring keeps it.
+// Only a password that an earlier version's file alone holds, while no keyring
+// keeps it, stays in the file when the file is written again (it cannot hold a
+// brace: it was read from a file).
+enum class FilePassword { kLeftOut, kKeptInFile };
+
 // The exact bytes of the file for `profile` and its `choices`: the seven
 // fields, then CategoryOption, AffOption and an empty value 10 unless the
-// first two are empty. choices.Password is never written.
-std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices = {});
+// first two are empty. choices.Password is written only with kKeptInFile, and
+// then as value 10 whatever the first two are.
+std::string FormatProfileFile(const SiteProfile& profile, const FormChoices& choices = {},
+                              FilePassword password = FilePassword::kLeftOut);
 
 // The values of `profile` and its `choices` that a profile file cannot carry,
 // by number less one (0 to 6 the seven fields, 7 CategoryOption, 8

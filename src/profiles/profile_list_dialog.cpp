@@ -98,8 +98,8 @@ void ProfileListDialog::OnEdit() {
                           [this, alive, raw, in_file](const PasswordMove& move) {
                             if (alive.expired()) return;
                             SetBusy(false);
-                            OpenEditor(raw, in_file, true,
-                                       move.keyring.Done() && move.rewritten && move.rewritten->ok);
+                            const bool moved = move.rewritten && move.rewritten->ok;
+                            OpenEditor(raw, in_file, true, move.keyring.Done() && moved, !moved);
                           });
     return;
   }
@@ -108,13 +108,13 @@ void ProfileListDialog::OnEdit() {
         if (alive.expired()) return;
         SetBusy(false);
         const bool known = found.Done() || password.has_value();
-        OpenEditor(raw, password, known, found.Done());
+        OpenEditor(raw, password, known, found.Done(), false);
       });
 }
 
 void ProfileListDialog::OpenEditor(const RawProfileValues& raw,
                                    const std::optional<std::string>& password, bool password_known,
-                                   bool password_kept) {
+                                   bool password_kept, bool password_in_file) {
   auto editor = std::make_unique<ProfileEditorDialog>(folder_, state_, profile_list_);
   // A missing or too short value leaves the box at its default.
   for (int k = 0; k < ProfileEditorDialog::kPasswordBox; ++k) {
@@ -122,7 +122,7 @@ void ProfileListDialog::OpenEditor(const RawProfileValues& raw,
     if (UnwrapRawValue(raw.values[k], value)) editor->SetBoxText(k, value);
   }
   if (password) editor->SetBoxText(ProfileEditorDialog::kPasswordBox, *password);
-  editor->SetPasswordState(password_known, password_kept);
+  editor->SetPasswordState(password_known, password_kept, password_in_file);
   ShowModal(std::move(editor), *this);
 }
 

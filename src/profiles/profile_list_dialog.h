@@ -55,9 +55,10 @@ class ProfileListDialog : public Gtk::Window {
  private:
   // Lists the profiles and selects the one holding the active title.
   void LoadProfiles();
-  // The editor over this dialog, filled from `raw` and the password.
+  // The editor over this dialog, filled from `raw` and the password
+  // (ProfileEditorDialog::SetPasswordState).
   void OpenEditor(const RawProfileValues& raw, const std::optional<std::string>& password,
-                  bool password_known, bool password_kept);
+                  bool password_known, bool password_kept, bool password_in_file);
   void SetBusy(bool busy);
   // Deletes the file of `name` once its password `removed` is out of the
   // keyring; puts the password back when the file stays.

@@ -65,15 +65,23 @@ ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::st
   ProfileReplaceResult result;
   result.written = WriteProfileFile(folder, profile, choices);
   if (!result.written) return result;
-  const std::filesystem::path written = ProfileFilePath(folder, profile.Title);
+  result.removed =
+      RemoveReplacedProfile(folder, edited, profile.Title, FormatProfileFile(profile, choices));
+  return result;
+}
+
+std::optional<ProfileFileResult> RemoveReplacedProfile(const std::filesystem::path& folder,
+                                                       std::string_view edited,
+                                                       std::string_view title,
+                                                       std::string_view bytes) {
+  const std::filesystem::path written = ProfileFilePath(folder, title);
   const std::filesystem::path old = ProfileFilePath(folder, edited);
   std::error_code error;
-  if (!std::filesystem::exists(old, error)) return result;  // nothing left to remove
+  if (!std::filesystem::exists(old, error)) return std::nullopt;  // nothing left to remove
   // When the edited name still reaches the file just written, that file holds
   // the new values: removing it would lose the profile.
-  if (NameOneFile(written, FormatProfileFile(profile, choices), old)) return result;
-  result.removed = DeleteProfileFile(folder, edited);
-  return result;
+  if (NameOneFile(written, bytes, old)) return std::nullopt;
+  return DeleteProfileFile(folder, edited);
 }
 
 }  // namespace quillorn

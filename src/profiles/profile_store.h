@@ -43,6 +43,13 @@ struct ProfileReplaceResult {
 };
 ProfileReplaceResult ReplaceProfile(const std::filesystem::path& folder, std::string_view edited,
                                     const SiteProfile& profile, const FormChoices& choices = {});
+// Its second step, once `bytes` were written as the profile `title`: removes
+// the file of `edited` if it is another file; nothing when there was none to
+// remove.
+std::optional<ProfileFileResult> RemoveReplacedProfile(const std::filesystem::path& folder,
+                                                       std::string_view edited,
+                                                       std::string_view title,
+                                                       std::string_view bytes);
 
 // Whether the two paths name one file now: the same device and inode, or, on
 // a file system that makes inode numbers up for each name it is asked about,

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace quillorn {
 namespace {
 
 constexpr char kApplication[] = "org.quillorn.Quillorn";
+constexpr char kFolder[] = "folder";
 
 constexpr char kNoService[] = "No keyring service answers on this desktop's session bus.";
 constexpr char kCannotStart[] = "The desktop's keyring service could not be started.";
@@ -31,6 +33,7 @@ SecretSchema MakeSchema() {
   schema.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
   schema.attributes[0] = {"application", SECRET_SCHEMA_ATTRIBUTE_STRING};
   schema.attributes[1] = {"profile", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[2] = {kFolder, SECRET_SCHEMA_ATTRIBUTE_STRING};
   return schema;
 }
 
@@ -49,17 +52,43 @@ std::string ValidName(const std::string& name) {
   return text;
 }
 
+std::string Label(const std::string& name) {
+  return "Quillorn password for profile \u201c" + ValidName(name) + "\u201d";
+}
+
+// The program folder as its items name it: its path, or, where the path is
+// not UTF-8, its file URI, whose escapes keep every byte apart (a path starts
+// with "/", a URI with "file:", so the two never meet).
+std::string FolderAttribute(const std::filesystem::path& folder) {
+  const std::string path = folder.string();
+  if (g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) return path;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string text = uri != nullptr ? uri : ValidName(path);
+  g_free(uri);
+  return text;
+}
+
+GHashTable* NewAttributes(const std::string& name) {
+  GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free);
+  g_hash_table_insert(attributes, const_cast<char*>("application"), g_strdup(kApplication));
+  g_hash_table_insert(attributes, const_cast<char*>("profile"), g_strdup(ValidName(name).c_str()));
+  return attributes;
+}
+
 // One call on its way through libsecret. It holds what its answer needs, so
 // that it outlives the store when the store goes first.
 struct Call {
-  Call(GCancellable* store_cancellable, const std::string& name)
+  Call(GCancellable* store_cancellable, const std::string& folder, const std::string& name)
       : cancellable(G_CANCELLABLE(g_object_ref(store_cancellable))),
-        attributes(g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free)) {
-    g_hash_table_insert(attributes, const_cast<char*>("application"), g_strdup(kApplication));
-    g_hash_table_insert(attributes, const_cast<char*>("profile"),
-                        g_strdup(ValidName(name).c_str()));
+        attributes(NewAttributes(name)),
+        any_folder(NewAttributes(name)),
+        folder(folder),
+        label(Label(name)) {
+    g_hash_table_insert(attributes, const_cast<char*>(kFolder), g_strdup(folder.c_str()));
   }
   ~Call() {
+    if (earlier != nullptr) g_object_unref(earlier);
+    g_hash_table_unref(any_folder);
     g_hash_table_unref(attributes);
     g_object_unref(cancellable);
   }
@@ -67,10 +96,17 @@ struct Call {
   Call& operator=(const Call&) = delete;
 
   GCancellable* cancellable;  // the store's: cancelled when the store goes
-  GHashTable* attributes;
+  GHashTable* attributes;     // this program folder's item of the profile
+  GHashTable* any_folder;     // the profile's items of every program folder, and earlier ones
+  std::string folder;
+  std::string label;
   PasswordStore::Done done;
   PasswordStore::Found found;
   std::string password;  // for Store: kept out of the reason
+  // For Lookup: whether the search has asked to unlock, and the earlier
+  // version's item being taken over.
+  bool unlock_asked = false;
+  SecretItem* earlier = nullptr;
 };
 
 // Takes a call back from libsecret: nothing when its store has gone, since
@@ -171,18 +207,115 @@ void OnStored(GObject*, GAsyncResult* result, gpointer data) {
   g_clear_error(&error);
 }
 
-// Whether the keyring holds an item it would not give: one that stays locked.
-void OnLookupChecked(GObject*, GAsyncResult* result, gpointer data) {
+// The secret of an item that search loaded, as bytes; nothing while the item
+// stays locked.
+std::optional<std::string> LoadedSecret(SecretItem* item) {
+  SecretValue* value = secret_item_get_secret(item);
+  if (value == nullptr) return std::nullopt;
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  std::string secret(bytes, length);
+  secret_value_unref(value);
+  return secret;
+}
+
+void SearchForLookup(std::unique_ptr<Call> call);
+
+void OnEarlierDeleted(GObject* item, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  const bool any = AnyItem(result, &error);
+  secret_item_delete_finish(SECRET_ITEM(item), result, &error);
+  // The password was read and is kept in this folder's item either way; an
+  // earlier item that would not go is offered again to the next lookup.
+  if (std::unique_ptr<Call> call = Resume(data)) call->found({}, std::move(call->password));
+  g_clear_error(&error);
+}
+
+void OnTakenOver(GObject*, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  secret_password_store_finish(result, &error);
   if (std::unique_ptr<Call> call = Resume(data)) {
     if (error != nullptr) {
-      call->found(FromError(error, false, {}), std::nullopt);
+      // Not stored anew: the earlier item stays, and still gives it.
+      call->found({}, std::move(call->password));
     } else {
-      call->found(any ? Locked() : KeyringResult{}, std::nullopt);
+      SecretItem* earlier = call->earlier;
+      GCancellable* cancellable = call->cancellable;
+      secret_item_delete(earlier, cancellable, OnEarlierDeleted, call.release());
     }
   }
   g_clear_error(&error);
+}
+
+// After a lookup that gave nothing: the profile's items of every program
+// folder, to tell an item of this folder that stays locked from none, and to
+// find an item an earlier version stored without a folder.
+void OnLookupSearched(GObject*, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  GList* items = secret_password_search_finish(result, &error);
+  if (std::unique_ptr<Call> call = Resume(data)) {
+    bool own = false;
+    SecretItem* earlier = nullptr;
+    for (GList* it = items; it != nullptr; it = it->next) {
+      if (!SECRET_IS_ITEM(it->data)) continue;
+      auto* item = SECRET_ITEM(it->data);
+      GHashTable* attributes = secret_item_get_attributes(item);
+      const auto* folder = static_cast<const char*>(g_hash_table_lookup(attributes, kFolder));
+      if (folder == nullptr) {
+        if (earlier == nullptr) earlier = item;
+      } else if (call->folder == folder) {
+        own = true;
+      }
+      g_hash_table_unref(attributes);
+    }
+    std::optional<std::string> secret;
+    if (earlier != nullptr) secret = LoadedSecret(earlier);
+    if (error != nullptr) {
+      call->found(FromError(error, false, {}), std::nullopt);
+    } else if (own) {
+      // libsecret answers a dismissed unlock prompt as it answers a missing
+      // item: with nothing.
+      call->found(Locked(), std::nullopt);
+    } else if (earlier == nullptr) {
+      call->found({}, std::nullopt);
+    } else if (!secret) {
+      if (call->unlock_asked) {
+        call->found(Locked(), std::nullopt);
+      } else {
+        call->unlock_asked = true;
+        SearchForLookup(std::move(call));
+      }
+    } else {
+      // Taken over: kept anew under this folder, then the earlier item goes.
+      call->earlier = SECRET_ITEM(g_object_ref(earlier));
+      call->password = std::move(*secret);
+      const bool text = g_utf8_validate(call->password.data(),
+                                        static_cast<gssize>(call->password.size()), nullptr);
+      SecretValue* value =
+          secret_value_new(call->password.data(), static_cast<gssize>(call->password.size()),
+                           text ? "text/plain" : "application/octet-stream");
+      GHashTable* attributes = call->attributes;
+      GCancellable* cancellable = call->cancellable;
+      const std::string label = call->label;
+      secret_password_storev_binary(Schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                    value, cancellable, OnTakenOver, call.release());
+      secret_value_unref(value);
+    }
+  }
+  g_list_free_full(items, g_object_unref);
+  g_clear_error(&error);
+}
+
+// Searches without asking to unlock first, so that an item of this folder
+// whose unlock prompt was just dismissed brings no second prompt; asks only
+// for an earlier version's item that is locked.
+void SearchForLookup(std::unique_ptr<Call> call) {
+  const auto flags = static_cast<SecretSearchFlags>(
+      SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS |
+      (call->unlock_asked ? SECRET_SEARCH_UNLOCK : SECRET_SEARCH_NONE));
+  GHashTable* any_folder = call->any_folder;
+  GCancellable* cancellable = call->cancellable;
+  secret_password_searchv(Schema(), any_folder, flags, cancellable, OnLookupSearched,
+                          call.release());
 }
 
 void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
@@ -201,13 +334,7 @@ void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
     } else if (password) {
       call->found({}, std::move(password));
     } else {
-      // libsecret answers a dismissed unlock prompt as it answers a missing
-      // item: with nothing. A search (which prompts for nothing) tells them
-      // apart.
-      GHashTable* attributes = call->attributes;
-      GCancellable* cancellable = call->cancellable;
-      secret_password_searchv(Schema(), attributes, SECRET_SEARCH_NONE, cancellable,
-                              OnLookupChecked, call.release());
+      SearchForLookup(std::move(call));
     }
   }
   g_clear_error(&error);
@@ -262,7 +389,8 @@ void OnClearFound(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-SecretServiceStore::SecretServiceStore() : cancellable_(g_cancellable_new()) {}
+SecretServiceStore::SecretServiceStore(const std::filesystem::path& program_folder)
+    : cancellable_(g_cancellable_new()), folder_(FolderAttribute(program_folder)) {}
 
 SecretServiceStore::~SecretServiceStore() {
   g_cancellable_cancel(cancellable_);
@@ -270,28 +398,28 @@ SecretServiceStore::~SecretServiceStore() {
 }
 
 void SecretServiceStore::Store(const std::string& name, const std::string& password, Done done) {
-  auto call = std::make_unique<Call>(cancellable_, name);
+  auto call = std::make_unique<Call>(cancellable_, folder_, name);
   call->done = std::move(done);
   call->password = password;
-  const std::string label = "Quillorn password for profile \u201c" + ValidName(name) + "\u201d";
   const bool text = g_utf8_validate(password.data(), static_cast<gssize>(password.size()), nullptr);
   SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()),
                                         text ? "text/plain" : "application/octet-stream");
   GHashTable* attributes = call->attributes;
+  const std::string label = call->label;
   secret_password_storev_binary(Schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
                                 value, cancellable_, OnStored, call.release());
   secret_value_unref(value);
 }
 
 void SecretServiceStore::Lookup(const std::string& name, Found found) {
-  auto call = std::make_unique<Call>(cancellable_, name);
+  auto call = std::make_unique<Call>(cancellable_, folder_, name);
   call->found = std::move(found);
   GHashTable* attributes = call->attributes;
   secret_password_lookupv(Schema(), attributes, cancellable_, OnLookedUp, call.release());
 }
 
 void SecretServiceStore::Clear(const std::string& name, Done done) {
-  auto call = std::make_unique<Call>(cancellable_, name);
+  auto call = std::make_unique<Call>(cancellable_, folder_, name);
   call->done = std::move(done);
   GHashTable* attributes = call->attributes;
   // Unlocking while searching puts the unlock prompt before the clear, which

@@ -1,7 +1,16 @@
 // Profile passwords in the desktop's Secret Service (GNOME Keyring, KWallet's
-// Secret Service, ...) through libsecret. Each profile has one item in the
-// default keyring, labelled `Quillorn password for profile “<name>”`, with the
-// attributes application = "org.quillorn.Quillorn" and profile = the name.
+// Secret Service, ...) through libsecret. Each profile of each program folder
+// has one item in the default keyring, labelled
+// `Quillorn password for profile “<name>”`, with the attributes
+// application = "org.quillorn.Quillorn", profile = the name, and folder = the
+// program folder's absolute path (its file URI where the path is not UTF-8):
+// two program folders with a profile of one name keep two passwords.
+//
+// An earlier version stored items without the folder attribute. The first
+// program folder that looks up such a profile's password takes its item
+// over: a lookup that finds no item of its own but an earlier one stores the
+// password anew under its folder, then removes the earlier item. Storing and
+// clearing never touch an earlier item.
 //
 // Calls are made on the main thread; every answer comes later, once, from the
 // main loop (the GLib default main context), never from inside the call.
@@ -17,6 +26,7 @@
 // - kRefused: any other error the keyring answers with.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "profiles/password_store.h"
@@ -27,7 +37,8 @@ namespace quillorn {
 
 class SecretServiceStore final : public PasswordStore {
  public:
-  SecretServiceStore();
+  // The store of the program in `program_folder`, an absolute path.
+  explicit SecretServiceStore(const std::filesystem::path& program_folder);
   // Cancels every call still pending (an unlock prompt it opened is
   // dismissed); their callbacks are never run, whatever the keyring answers
   // later. A store may thus go while the program exits mid-call, and a
@@ -44,6 +55,7 @@ class SecretServiceStore final : public PasswordStore {
 
  private:
   GCancellable* cancellable_;
+  std::string folder_;  // the folder attribute of this program folder's items
 };
 
 }  // namespace quillorn

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "profiles/secret_service_store.h"
 #include "support/test_keyring.h"
@@ -29,6 +30,7 @@ std::string state_name = "absent";
 TestKeyring* keyring = nullptr;
 
 constexpr char kPassword[] = "Xq7-never-shown";
+constexpr char kFolder[] = "/srv/quillorn";
 
 // Well under the test's time limit: "no keyring" must not keep the user
 // waiting.
@@ -67,7 +69,7 @@ class NoKeyringTest : public ::testing::Test {
   }
 
   const char* state_;
-  SecretServiceStore store_;
+  SecretServiceStore store_{kFolder};
   AnsweredCalls calls_{std::chrono::seconds(30)};
 };
 
@@ -102,6 +104,13 @@ TEST_F(LockedKeyringTest, AnItemInItAnswersNoKeyring) {
   ASSERT_EQ(keyring->SearchFromOutside("Kept").size(), 1u) << "the item is still there";
   // The keyring did open an unlock prompt (and, with no prompter, gave up).
   EXPECT_NE(keyring->DaemonLog().substr(before.size()).find("prompt"), std::string::npos);
+
+  // An earlier version's item (without a folder) there cannot be read
+  // either: it is not taken for none, and it stays.
+  const AnsweredCalls::Answer earlier = calls_.Lookup(store_, "Earlier");
+  EXPECT_EQ(earlier.result.answer, KeyringAnswer::kNoKeyring) << earlier.result.reason;
+  EXPECT_FALSE(earlier.password.has_value());
+  EXPECT_EQ(keyring->SearchFromOutside("Earlier").size(), 1u);
 
   // A locked keyring still tells that it holds no item for a name; storing
   // one needs it unlocked.
@@ -145,11 +154,19 @@ int main(int argc, char** argv) {
     keyring = std::make_unique<TestKeyring>(KeyringState::kUncreated);
   } else if (quillorn::state_name == "locked") {
     keyring = std::make_unique<TestKeyring>(KeyringState::kUnlocked);
-    // The item as the program writes it, put there before the keyring locks.
-    if (!keyring->StoreFromOutside({"xdg:schema", "org.quillorn.Quillorn.ProfilePassword",
-                                    "application", "org.quillorn.Quillorn", "profile", "Kept"},
-                                   "Quillorn password for profile \u201cKept\u201d", "kept")) {
-      std::fprintf(stderr, "cannot store the item to lock away\n");
+    // The item as the program writes it, and one as an earlier version
+    // wrote it, put there before the keyring locks.
+    const std::vector<std::string> earlier = {"xdg:schema", "org.quillorn.Quillorn.ProfilePassword",
+                                              "application", "org.quillorn.Quillorn"};
+    std::vector<std::string> kept = earlier;
+    kept.insert(kept.end(), {"profile", "Kept", "folder", quillorn::kFolder});
+    std::vector<std::string> earlier_item = earlier;
+    earlier_item.insert(earlier_item.end(), {"profile", "Earlier"});
+    if (!keyring->StoreFromOutside(kept, "Quillorn password for profile \u201cKept\u201d",
+                                   "kept") ||
+        !keyring->StoreFromOutside(
+            earlier_item, "Quillorn password for profile \u201cEarlier\u201d", "earlier")) {
+      std::fprintf(stderr, "cannot store the items to lock away\n");
       return 1;
     }
     keyring->Lock();

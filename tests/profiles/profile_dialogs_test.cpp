@@ -101,7 +101,8 @@ class ProfileDialogsTest : public ::testing::Test {
     testing::ResetProgramFolder({}, "");
     state.ProfileMode = profile_mode::kNothingChosen;
     // The test's own keyring (tests/support/test_keyring.h), started before GTK.
-    state.Passwords = std::make_shared<ProfilePasswords>(std::make_unique<SecretServiceStore>());
+    state.Passwords = std::make_shared<ProfilePasswords>(
+        std::make_unique<SecretServiceStore>(testing::TestProgramFiles().folder));
     parent.present();
   }
   void TearDown() override {
@@ -541,6 +542,49 @@ TEST_F(ProfileDialogsTest, EditMovesThePasswordOfAnEarlierVersionsFileToTheKeyri
   EXPECT_TRUE(InKeyring("Old") == "old-pw");
 }
 
+TEST_F(ProfileDialogsTest, APasswordMovesOutOfALinkedFileAndTheFileItLeadsToKeepsNoCopy) {
+  // The profile's file is a link into a synced folder; choosing the profile,
+  // or editing it, moves the password.
+  testing::TempFolder synced;
+  for (const std::string name : {"Chosen", "Edited"}) {
+    SCOPED_TRACE(name);
+    const SiteProfile profile = Sample(name);
+    const std::string password = name + "-link-pw";
+    WriteFile(synced / (name + ".txt"), EarlierFile(profile, {"arts", "", password}));
+    fs::create_symlink(synced / (name + ".txt"), Info() / (name + ".txt"));
+    ProfileListDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->profile_list().Select(name == "Chosen" ? 0 : 1);
+    if (name == "Chosen") {
+      Click(dialog->ok_button());
+    } else {
+      Press(dialog->edit_button());
+      ASSERT_NE(Editor(), nullptr);
+      EXPECT_TRUE(Editor()->password_entry().get_text().raw() == password);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return InKeyring(name) == password; }, 10));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return ReadFile(synced / (name + ".txt")) == Bytes(profile, {"arts", "", ""});
+        },
+        10));
+    EXPECT_TRUE(fs::is_symlink(Info() / (name + ".txt")));
+    EXPECT_THAT(FilesHolding(synced.path(), password), IsEmpty());
+    EXPECT_THAT(FilesHolding(testing::TestProgramFiles().folder, password), IsEmpty());
+    if (Editor() != nullptr) {
+      // Saving a change writes through the link as well.
+      Editor()->description_view().get_buffer()->set_text("changed");
+      ASSERT_TRUE(PressOk(*Editor()));
+      EXPECT_TRUE(fs::is_symlink(Info() / (name + ".txt")));
+      SiteProfile changed = profile;
+      changed.Description = "changed";
+      EXPECT_EQ(ReadFile(synced / (name + ".txt")), Bytes(changed, {"arts", "", ""}));
+    }
+    for (Gtk::Window* open : OpenDialogs(parent)) open->close();
+    RunFor(0.01);
+  }
+}
+
 TEST_F(ProfileDialogsTest, AddWritesTheTypedProfileAndSelectsTheLastEntry) {
   struct Case {
     const char* what;
@@ -797,6 +841,7 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
       {false, "a/b", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
       {false, "a\\b", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
       {false, "New", Folder::kAFileInstead, "folder"},
+      {false, "Beta", Folder::kAFileInstead, "folder"},
       {true, "Beta/2", Folder::kAsItIs, "cannot contain \"/\" or \"\\\""},
       {true, "Beta", Folder::kAFileInstead, "folder"},
       {true, "Beta", Folder::kMissing, "folder is missing"},
@@ -807,6 +852,16 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     testing::ResetProgramFolder({}, "");
     Put(Sample("Alpha"));
     Put(Sample("Beta"));
+    // Beta's password is in the keyring, as the program keeps it. An edit
+    // types another; an add types none, which would clear the password of an
+    // existing profile of that title.
+    ASSERT_TRUE(testing::TestKeyring::Current().StoreFromOutside(
+        {"xdg:schema", "org.quillorn.Quillorn.ProfilePassword", "application",
+         "org.quillorn.Quillorn", "profile", "Beta", "folder",
+         testing::TestProgramFiles().folder.string()},
+        "Beta", "beta-pw"));
+    const std::string typed_password = c.edit ? "typed-pw" : "";
+    const std::optional<std::string> title_password = InKeyring(c.title);
     const auto before = Snapshot();
     ProfileListDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
@@ -816,6 +871,7 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     ASSERT_NE(editor, nullptr);
     editor->title_entry().set_text(c.title);
     editor->description_view().get_buffer()->set_text("typed\ntext");
+    editor->password_entry().set_text(typed_password);
     if (c.folder != Folder::kAsItIs) fs::rename(Info(), saved);
     if (c.folder == Folder::kAFileInstead) WriteFile(Info(), "not a folder");
 
@@ -834,6 +890,9 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     if (c.folder == Folder::kAFileInstead) fs::remove(Info());
     if (c.folder != Folder::kAsItIs) fs::rename(saved, Info());
     EXPECT_EQ(Snapshot(), before);
+    // Nothing was saved, and the keyring is as it was.
+    EXPECT_TRUE(InKeyring("Beta") == "beta-pw");
+    EXPECT_TRUE(InKeyring(c.title) == title_password);
 
     // Told why, the user corrects the title and saves.
     message->response(Gtk::ResponseType::OK);
@@ -849,6 +908,14 @@ TEST_F(ProfileDialogsTest, AFailedWriteIsReportedAndChangesNothingAndTheInputSta
     typed.Title = "Fixed";
     typed.Description = "typed\r\ntext";
     EXPECT_EQ(ReadFile(Info() / "Fixed.txt"), Bytes(typed));
+    EXPECT_TRUE(InKeyring("Fixed") ==
+                (c.edit ? std::optional<std::string>("typed-pw") : std::nullopt));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return InKeyring("Beta") ==
+                 (c.edit ? std::nullopt : std::optional<std::string>("beta-pw"));
+        },
+        10));
     dialog->close();
     RunFor(0.01);
   }

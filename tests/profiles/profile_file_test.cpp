@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text_file.h"
 #include "profiles/profile_file.h"
@@ -174,6 +176,52 @@ TEST(WriteProfileFileAs, WritesTheNamedFileWhateverTheTitleSays) {
   EXPECT_THAT(Snapshot(folder.path()), ElementsAre(::testing::Key("Shop copy.txt")));
   EXPECT_EQ(ReadFile(folder / "Shop copy.txt"), FormatProfileFile(profile, {"travel", "", ""}));
   EXPECT_FALSE(WriteProfileFileAs(folder.path(), "a/b", profile, {}));
+}
+
+TEST(WriteProfileFile, AFileThatIsALinkIsWrittenThroughAndTheLinkStays) {
+  // The profile folder's "Site.txt" leads, over links, to "synced/Site.txt".
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+  } cases[] = {
+      {"absolute link", {{"Info/Site.txt", "@/synced/Site.txt"}}},
+      {"relative link", {{"Info/Site.txt", "../synced/Site.txt"}}},
+      {"link to a link", {{"Info/Site.txt", "Hop.txt"}, {"Info/Hop.txt", "../synced/Site.txt"}}},
+  };
+  SiteProfile profile = Defaults();
+  profile.Title = "Site";
+  for (const auto& c : cases) {
+    TempFolder root;
+    fs::create_directory(root / "Info");
+    fs::create_directory(root / "synced");
+    WriteFile(root / "synced" / "Site.txt", "old");
+    for (const auto& [link, target] : c.links) {
+      fs::create_symlink(target[0] == '@' ? (root.path() / target.substr(2)).string() : target,
+                         root / link);
+    }
+    ASSERT_TRUE(WriteProfileFile(root / "Info", profile, {"arts", "", ""})) << c.what;
+    EXPECT_TRUE(fs::is_symlink(root / "Info" / "Site.txt")) << c.what;
+    EXPECT_EQ(ReadFile(root / "synced" / "Site.txt"), FormatProfileFile(profile, {"arts", "", ""}))
+        << c.what;
+    EXPECT_EQ(ReadProfileBytes(root / "Info", "Site"), FormatProfileFile(profile, {"arts", "", ""}))
+        << c.what;
+    // Put back as it was, through the link too.
+    ASSERT_TRUE(RestoreProfileFile(root / "Info", "Site", "old")) << c.what;
+    EXPECT_TRUE(fs::is_symlink(root / "Info" / "Site.txt")) << c.what;
+    EXPECT_EQ(ReadFile(root / "synced" / "Site.txt"), "old") << c.what;
+  }
+}
+
+TEST(WriteProfileFile, KeepsThePasswordOnlyWhenTold) {
+  TempFolder folder;
+  SiteProfile profile = Defaults();
+  profile.Title = "Old";
+  const std::string left_out = FormatProfileFile(profile, {"", "", "pw"});
+  EXPECT_EQ(left_out, FormatProfileFile(profile));
+  ASSERT_TRUE(WriteProfileFile(folder.path(), profile, {"", "", "pw"}, FilePassword::kKeptInFile));
+  FormChoices read;
+  ApplyChoiceValues(ReadProfileFile(folder.path(), "Old"), read);
+  EXPECT_EQ(read, (FormChoices{"", "", "pw"}));
 }
 
 TEST(WriteProfileFile, ReplacesTheFileOfTheSameTitleAndLeavesNothingElse) {

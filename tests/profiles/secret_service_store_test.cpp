@@ -29,6 +29,9 @@ class KeyringEnvironment : public ::testing::Environment {
 
 TestKeyring& Keyring() { return *KeyringEnvironment::keyring; }
 
+// The program folder of the store each test uses.
+constexpr char kFolder[] = "/srv/quillorn";
+
 std::string Label(const std::string& shown_name) {
   return "Quillorn password for profile \u201c" + shown_name + "\u201d";
 }
@@ -48,7 +51,7 @@ class SecretServiceStoreTest : public ::testing::Test {
   void TearDown() override {
     // One more answer, after which every call of the test must have answered
     // exactly once.
-    if (!store_) store_ = std::make_unique<SecretServiceStore>();
+    if (!store_) store_ = std::make_unique<SecretServiceStore>(kFolder);
     EXPECT_TRUE(calls_.Lookup(*store_, "no such profile").answered);
     EXPECT_EQ(calls_.Faults(), "");
   }
@@ -60,7 +63,7 @@ class SecretServiceStoreTest : public ::testing::Test {
     EXPECT_EQ(stored.result.answer, KeyringAnswer::kDone) << name << ": " << stored.result.reason;
   }
 
-  std::unique_ptr<SecretServiceStore> store_ = std::make_unique<SecretServiceStore>();
+  std::unique_ptr<SecretServiceStore> store_ = std::make_unique<SecretServiceStore>(kFolder);
   AnsweredCalls calls_;
 };
 
@@ -168,6 +171,71 @@ TEST_F(SecretServiceStoreTest, LeavesOtherProgramsItemsAlone) {
   EXPECT_TRUE(Keyring().LookupFromOutside("Shared") == "theirs");
 }
 
+TEST_F(SecretServiceStoreTest, EachProgramFolderKeepsItsOwnPasswordOfAProfileName) {
+  // Folders whose paths differ only in bytes that are not UTF-8 stay apart too.
+  const std::vector<std::string> folders = {kFolder, "/home/me/client-b", "/srv/caf\xe9",
+                                            "/srv/caf\xe8"};
+  std::vector<std::unique_ptr<SecretServiceStore>> stores;
+  for (const std::string& folder : folders) {
+    stores.push_back(std::make_unique<SecretServiceStore>(folder));
+  }
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const AnsweredCalls::Answer stored = calls_.Store(*stores[i], "Shop", "shop " + folders[i]);
+    ASSERT_TRUE(stored.answered) << "folder " << i;
+    EXPECT_EQ(stored.result.answer, KeyringAnswer::kDone) << "folder " << i;
+  }
+  EXPECT_EQ(Keyring().SearchFromOutside("Shop").size(), folders.size());
+  EXPECT_TRUE(Keyring().LookupFromOutside("Shop", "/home/me/client-b") == "shop /home/me/client-b");
+  for (size_t i = 0; i < folders.size(); ++i) {
+    EXPECT_TRUE(calls_.Lookup(*stores[i], "Shop").password == "shop " + folders[i])
+        << "folder " << i;
+  }
+
+  // Deleting the profile in one folder leaves the others' passwords.
+  EXPECT_EQ(calls_.Clear(*stores[1], "Shop").result.answer, KeyringAnswer::kDone);
+  EXPECT_FALSE(calls_.Lookup(*stores[1], "Shop").password.has_value());
+  EXPECT_TRUE(calls_.Lookup(*stores[0], "Shop").password == "shop " + folders[0]);
+  EXPECT_TRUE(calls_.Lookup(*stores[3], "Shop").password == "shop " + folders[3]);
+  for (size_t i : {0, 2, 3}) calls_.Clear(*stores[i], "Shop");
+  EXPECT_TRUE(Keyring().SearchFromOutside("Shop").empty());
+}
+
+TEST_F(SecretServiceStoreTest, AnEarlierVersionsItemGoesToTheFirstFolderThatLooksItUp) {
+  // As an earlier version stored it: no folder attribute.
+  ASSERT_TRUE(
+      Keyring().StoreFromOutside({"xdg:schema", "org.quillorn.Quillorn.ProfilePassword",
+                                  "application", "org.quillorn.Quillorn", "profile", "Earlier"},
+                                 Label("Earlier"), "earlier-pw"));
+  SecretServiceStore other("/home/me/other");
+
+  // Storing and clearing another profile, or this one in another way, leave
+  // the earlier item where it is.
+  Keep("Unrelated", "x");
+  calls_.Clear(*store_, "Unrelated");
+  ASSERT_EQ(Keyring().SearchFromOutside("Earlier").size(), 1u);
+  EXPECT_TRUE(Keyring().LookupFromOutside("Earlier") == "earlier-pw");
+
+  // The first lookup takes it over: the password is this folder's now, and
+  // the earlier item is gone.
+  const AnsweredCalls::Answer found = calls_.Lookup(*store_, "Earlier");
+  ASSERT_TRUE(found.answered);
+  EXPECT_EQ(found.result.answer, KeyringAnswer::kDone) << found.result.reason;
+  EXPECT_TRUE(found.password == "earlier-pw");
+  const std::vector<testing::OutsideItem> items = Keyring().SearchFromOutside("Earlier");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, Label("Earlier"));
+  EXPECT_TRUE(Keyring().LookupFromOutside("Earlier", kFolder) == "earlier-pw");
+
+  // Another folder finds nothing, and looking again gives the same.
+  const AnsweredCalls::Answer elsewhere = calls_.Lookup(other, "Earlier");
+  EXPECT_EQ(elsewhere.result.answer, KeyringAnswer::kDone) << elsewhere.result.reason;
+  EXPECT_FALSE(elsewhere.password.has_value());
+  EXPECT_TRUE(calls_.Lookup(*store_, "Earlier").password == "earlier-pw");
+  EXPECT_EQ(Keyring().SearchFromOutside("Earlier").size(), 1u);
+  calls_.Clear(*store_, "Earlier");
+  EXPECT_TRUE(Keyring().SearchFromOutside("Earlier").empty());
+}
+
 TEST_F(SecretServiceStoreTest, AStoreThatGoesWithACallPendingNeverAnswersIt) {
   Keep("Pending", "kept before");
   const struct {
@@ -197,7 +265,7 @@ TEST_F(SecretServiceStoreTest, AStoreThatGoesWithACallPendingNeverAnswersIt) {
     // Gone at once, and gone after a first step has answered.
     for (int steps : {0, 1, 2, 3}) {
       auto answers = std::make_shared<int>(0);
-      auto store = std::make_unique<SecretServiceStore>();
+      auto store = std::make_unique<SecretServiceStore>(kFolder);
       c.start(*store, answers);
       for (int i = 0; i < steps && *answers == 0; ++i) IterateOnce();
       const int before = *answers;

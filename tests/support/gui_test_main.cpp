@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
   // since the process keeps the first session bus it connects to.
   auto keyring = std::make_unique<quillorn::testing::TestKeyring>(
       quillorn::testing::KeyringState::QUILLORN_TEST_KEYRING);
+#ifdef QUILLORN_TEST_KEYRING_LOCKED
+  quillorn::testing::StoreBeforeLocking(*keyring);
+  keyring->Lock();
+#endif
 #endif
   // A GTK critical is a fault of ours: let it fail the test run.
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));

@@ -309,15 +309,30 @@ bool TestKeyring::RunTool(const std::vector<std::string>& command, const std::st
   return ok;
 }
 
-std::optional<std::string> TestKeyring::LookupFromOutside(const std::string& name) const {
+namespace {
+
+std::vector<std::string> ToolCommand(std::vector<std::string> command, const std::string& name,
+                                     const std::string& folder) {
+  command.insert(command.end(), {"profile", name});
+  if (!folder.empty()) command.insert(command.end(), {"folder", folder});
+  return command;
+}
+
+}  // namespace
+
+std::optional<std::string> TestKeyring::LookupFromOutside(const std::string& name,
+                                                          const std::string& folder) const {
   std::string secret;
-  if (!RunTool({"secret-tool", "lookup", "profile", name}, "", &secret)) return std::nullopt;
+  if (!RunTool(ToolCommand({"secret-tool", "lookup"}, name, folder), "", &secret)) {
+    return std::nullopt;
+  }
   return secret;
 }
 
-std::vector<OutsideItem> TestKeyring::SearchFromOutside(const std::string& name) const {
+std::vector<OutsideItem> TestKeyring::SearchFromOutside(const std::string& name,
+                                                        const std::string& folder) const {
   std::string output;
-  RunTool({"secret-tool", "search", "--all", "profile", name}, "", &output);
+  RunTool(ToolCommand({"secret-tool", "search", "--all"}, name, folder), "", &output);
   // An item is a line "[path]" and then lines "key = value". (The attributes
   // go to the error output, which does not tell the items apart.)
   std::vector<OutsideItem> items;

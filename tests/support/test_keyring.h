@@ -61,10 +61,13 @@ class TestKeyring {
   void OfferBrokenService();
 
   // From outside the process, through secret-tool on this bus.
-  // The secret of the item whose attribute "profile" is `name`.
-  std::optional<std::string> LookupFromOutside(const std::string& name) const;
-  // Every item whose attribute "profile" is `name`.
-  std::vector<OutsideItem> SearchFromOutside(const std::string& name) const;
+  // The secret of the item whose attribute "profile" is `name` (and whose
+  // attribute "folder" is `folder`, unless it is empty).
+  std::optional<std::string> LookupFromOutside(const std::string& name,
+                                               const std::string& folder = "") const;
+  // Every item whose attribute "profile" is `name` (and "folder" `folder`).
+  std::vector<OutsideItem> SearchFromOutside(const std::string& name,
+                                             const std::string& folder = "") const;
   // Stores an item with `attributes` (name, value, name, value, ...).
   bool StoreFromOutside(const std::vector<std::string>& attributes, const std::string& label,
                         const std::string& secret) const;
@@ -125,6 +128,11 @@ class AnsweredCalls {
   std::chrono::milliseconds timeout_;
   std::vector<std::shared_ptr<Record>> records_;
 };
+
+// Defined by a GUI test binary whose keyring is locked
+// (quillorn_gui_test(<name> KEYRING kLocked ...)): stores, from outside, the
+// items that the keyring holds when it locks, before the test's first call.
+void StoreBeforeLocking(TestKeyring& keyring);
 
 // Runs the default main context until `done` holds, or `timeout` passes;
 // whether `done` held.
