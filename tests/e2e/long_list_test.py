@@ -14,6 +14,7 @@ Needs an X display and a session bus (run it under
 python3-pyatspi: the program runs against the road's throwaway keyring.
 """
 
+import os
 import shutil
 import sys
 from pathlib import Path
@@ -37,6 +38,7 @@ from road_test import (  # noqa: E402
     Road,
     Steps,
     expect,
+    hold_x_display,
     log,
     walk_road,
 )
@@ -135,6 +137,9 @@ class LongList(Road):
 def main():
     if shutil.which("xdotool") is None:
         print("FAIL: xdotool is not installed (scripts/install-deps.sh installs it)")
+        return 1
+    if not hold_x_display():
+        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used")
         return 1
     return walk_road(LongList, __doc__.splitlines()[0])
 

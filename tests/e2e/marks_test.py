@@ -16,6 +16,7 @@ through the window action that "Information", "Select..." names, so no
 pointer is needed.
 """
 
+import os
 import sys
 from pathlib import Path
 
@@ -30,7 +31,7 @@ from atspi_driver import (  # noqa: E402
     select_entry,
     wait_until,
 )
-from road_test import BUILT_IN_LABELS, Road, Steps, expect, walk_road  # noqa: E402
+from road_test import BUILT_IN_LABELS, Road, Steps, expect, hold_x_display, walk_road  # noqa: E402
 from window_actions import WindowActions  # noqa: E402
 
 APPLICATION_PATH = "/org/quillorn/Quillorn"
@@ -173,6 +174,9 @@ class Marks(Road):
 
 
 def main():
+    if os.environ.get("DISPLAY") and not hold_x_display():
+        print(f"FAIL: the X display {os.environ.get('DISPLAY')!r} cannot be used")
+        return 1
     return walk_road(Marks, __doc__.splitlines()[0])
 
 
