@@ -138,6 +138,7 @@ void MainWindow::OnCheckDirectories() {
         webkit_settings_get_user_agent(webkit_web_view_get_settings(browser_.view()));
     if (agent != nullptr) options.user_agent = agent;
   }
+  if (options.page_reader.empty()) options.page_reader = files_.PageReader();
   ShowModal(
       std::make_unique<CheckDirectoriesDialog>(CheckTargets(state_.Directories, directory_list_),
                                                files_.Checked(), std::move(options)),

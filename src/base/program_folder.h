@@ -20,6 +20,7 @@ struct ProgramFiles {
   std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
   std::filesystem::path Checked() const { return folder / "checked.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
+  std::filesystem::path PageReader() const { return folder / "quillorn-page-reader"; }
 };
 
 }  // namespace quillorn

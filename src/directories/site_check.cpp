@@ -48,11 +48,6 @@ std::string UriText(GUri* uri) {
   return result;
 }
 
-struct ParseJob {
-  std::string body;
-  std::string address;
-};
-
 }  // namespace
 
 struct SiteCheck::Fetch {
@@ -70,9 +65,14 @@ struct SiteCheck::Fetch {
   std::string body;
   std::size_t body_limit = 0;
   int max_redirects = 0;
+  std::string page_reader;
+  unsigned time_limit_ms = 0;
+  GSubprocess* reader = nullptr;  // the page reader, while the page is read
   FetchOutcome outcome;
 
   ~Fetch() {
+    EndReader();
+    if (reader != nullptr) g_object_unref(reader);
     if (timer != 0) g_source_remove(timer);
     if (stream != nullptr) g_object_unref(stream);
     if (message != nullptr) g_object_unref(message);
@@ -81,7 +81,7 @@ struct SiteCheck::Fetch {
     g_object_unref(session);
   }
 
-  void Begin(unsigned time_limit_ms) {
+  void Begin() {
     timer = g_timeout_add(time_limit_ms, &Fetch::OnTimeLimit, this);
     current = g_uri_parse(address.c_str(), kUriFlags, nullptr);
     if (current == nullptr || !IsWebScheme(g_uri_get_scheme(current)) ||
@@ -104,8 +104,14 @@ struct SiteCheck::Fetch {
     auto* self = static_cast<Fetch*>(data);
     self->timer = 0;
     self->timed_out = true;
+    self->EndReader();
     g_cancellable_cancel(self->cancellable);
     return G_SOURCE_REMOVE;
+  }
+
+  // Kills the page reader, if one runs; GLib reaps it.
+  void EndReader() {
+    if (reader != nullptr) g_subprocess_force_exit(reader);
   }
 
   static gboolean OnIdleEnd(gpointer data) {
@@ -196,21 +202,43 @@ struct SiteCheck::Fetch {
   void Parse() {
     g_clear_object(&stream);  // the rest of a long body is never read
     if (check == nullptr) return End();
-    auto* job = new ParseJob{std::move(body), outcome.final_address};
+    GError* error = nullptr;
+    // Its processor time is bounded by the time limit even when nothing is
+    // left to end it.
+    const std::string seconds = std::to_string((time_limit_ms + 999) / 1000);
+    reader = g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE |
+                                                            G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                                            G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+                              &error, page_reader.c_str(), outcome.final_address.c_str(),
+                              seconds.c_str(), nullptr);
+    if (reader == nullptr) return Fail(error);
+    GBytes* page = g_bytes_new(body.data(), body.size());
     body.clear();
     body.shrink_to_fit();
-    GTask* task = g_task_new(nullptr, nullptr, &Fetch::OnParsed, this);
-    g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ParseJob*>(data); });
-    g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
-      const auto* job = static_cast<ParseJob*>(data);
-      g_task_return_boolean(task, PageHasFillableControl(job->body, job->address));
-    });
-    g_object_unref(task);
+    g_subprocess_communicate_async(reader, page, cancellable, &Fetch::OnParsed, this);
+    g_bytes_unref(page);
   }
 
-  static void OnParsed(GObject*, GAsyncResult* result, gpointer data) {
+  static void OnParsed(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<Fetch*>(data);
-    self->outcome.fillable_form = g_task_propagate_boolean(G_TASK(result), nullptr);
+    GBytes* answer = nullptr;
+    GError* error = nullptr;
+    if (!g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &answer, nullptr, &error)) {
+      return self->Fail(error);
+    }
+    gsize size = 0;
+    const auto* text = static_cast<const char*>(g_bytes_get_data(answer, &size));
+    const bool read = g_subprocess_get_if_exited(self->reader) &&
+                      g_subprocess_get_exit_status(self->reader) == 0 && size == 1;
+    if (self->timed_out) {
+      self->outcome.failure = FetchFailure::kTimeLimit;
+    } else if (!read) {
+      self->outcome.failure = FetchFailure::kOther;
+      self->outcome.failure_text = "the page could not be read";
+    } else {
+      self->outcome.fillable_form = text[0] == '1';
+    }
+    g_bytes_unref(answer);
     self->End();
   }
 
@@ -267,8 +295,10 @@ void SiteCheck::StartWaiting() {
     fetch->session = SOUP_SESSION(g_object_ref(session_));
     fetch->body_limit = options_.body_limit;
     fetch->max_redirects = options_.max_redirects;
+    fetch->page_reader = options_.page_reader;
+    fetch->time_limit_ms = options_.time_limit_ms;
     running_.push_back(fetch);
-    fetch->Begin(options_.time_limit_ms);
+    fetch->Begin();
   }
 }
 
@@ -289,6 +319,7 @@ void SiteCheck::Abandon() {
   scheduler_.Stop();
   for (Fetch* fetch : running_) {
     fetch->check = nullptr;
+    fetch->EndReader();
     g_cancellable_cancel(fetch->cancellable);
   }
   running_.clear();

@@ -2,10 +2,13 @@
 // for once with GET, on the caller's main context, never blocking it. The
 // session keeps no cookies and sends nothing of a profile; redirects are
 // followed by hand, to web addresses only and at most `max_redirects` times;
-// each address has `time_limit_ms` in all; at most `body_limit` bytes of a
-// page are read and then parsed on a worker thread (html_page.h). The pace is
-// the scheduler's (check_scheduler.h); the verdicts are Judge's
-// (check_verdict.h).
+// each address has `time_limit_ms` in all, the reading of its page included;
+// at most `body_limit` bytes of a page are read and then handed to the page
+// reader, a process of its own (`quillorn-page-reader`, html_page.h): a page
+// the parser would take minutes over is ended with its process at the time
+// limit, and Stop or the check's end kills every reader still running, so
+// that nothing of a check goes on after it. The pace is the scheduler's
+// (check_scheduler.h); the verdicts are Judge's (check_verdict.h).
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,8 @@ struct SiteCheckOptions {
   CheckLimits limits;
   // Trust this certificate authority file instead of the system's (tests).
   std::string ca_file;
+  // The page reader executable (in the program folder beside the program).
+  std::string page_reader;
 };
 
 class SiteCheck {
