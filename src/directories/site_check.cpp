@@ -223,12 +223,14 @@ struct SiteCheck::Fetch {
     auto* self = static_cast<Fetch*>(data);
     GBytes* answer = nullptr;
     GError* error = nullptr;
-    if (!g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &answer, nullptr, &error)) {
-      return self->Fail(error);
-    }
+    // A reader that fails may do so before it takes the whole page (a broken
+    // pipe) or after.
+    const bool finished =
+        g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &answer, nullptr, &error);
     gsize size = 0;
-    const auto* text = static_cast<const char*>(g_bytes_get_data(answer, &size));
-    const bool read = g_subprocess_get_if_exited(self->reader) &&
+    const auto* text =
+        answer != nullptr ? static_cast<const char*>(g_bytes_get_data(answer, &size)) : nullptr;
+    const bool read = finished && g_subprocess_get_if_exited(self->reader) &&
                       g_subprocess_get_exit_status(self->reader) == 0 && size == 1;
     if (self->timed_out) {
       self->outcome.failure = FetchFailure::kTimeLimit;
@@ -238,7 +240,8 @@ struct SiteCheck::Fetch {
     } else {
       self->outcome.fillable_form = text[0] == '1';
     }
-    g_bytes_unref(answer);
+    if (answer != nullptr) g_bytes_unref(answer);
+    if (error != nullptr) g_error_free(error);
     self->End();
   }
 
