@@ -277,6 +277,10 @@ SiteCheck::~SiteCheck() {
   Abandon();
   *alive_ = false;
   g_object_unref(session_);
+  // TLS handshakes and name lookups ran on GLib's worker threads, which
+  // otherwise wait idle for more work long after the check; those idle now
+  // end with it.
+  g_thread_pool_stop_unused_threads();
 }
 
 void SiteCheck::Start() {
