@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "base/same_site.h"
 #include "directories/html_page.h"
@@ -65,9 +67,10 @@ struct SiteCheck::Fetch {
   std::string body;
   std::size_t body_limit = 0;
   int max_redirects = 0;
-  std::string page_reader;
   unsigned time_limit_ms = 0;
-  GSubprocess* reader = nullptr;  // the page reader, while the page is read
+  GSubprocess* reader = nullptr;  // the page reader, while it reads the page
+  std::string request;            // what it is sent
+  char answer = 0;
   FetchOutcome outcome;
 
   ~Fetch() {
@@ -109,7 +112,7 @@ struct SiteCheck::Fetch {
     return G_SOURCE_REMOVE;
   }
 
-  // Kills the page reader, if one runs; GLib reaps it.
+  // Kills the page reader this fetch holds, if any; GLib reaps it.
   void EndReader() {
     if (reader != nullptr) g_subprocess_force_exit(reader);
   }
@@ -199,50 +202,58 @@ struct SiteCheck::Fetch {
     self->ReadMore();
   }
 
+  // The page goes to a page reader of the check, which answers one byte.
   void Parse() {
     g_clear_object(&stream);  // the rest of a long body is never read
     if (check == nullptr) return End();
     GError* error = nullptr;
-    // Its processor time is bounded by the time limit even when nothing is
-    // left to end it.
-    const std::string seconds = std::to_string((time_limit_ms + 999) / 1000);
-    reader = g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE |
-                                                            G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                                            G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-                              &error, page_reader.c_str(), outcome.final_address.c_str(),
-                              seconds.c_str(), nullptr);
+    reader = check->TakeReader(&error);
     if (reader == nullptr) return Fail(error);
-    GBytes* page = g_bytes_new(body.data(), body.size());
+    std::string page_address = outcome.final_address;
+    for (std::size_t at = page_address.find('\n'); at != std::string::npos;
+         at = page_address.find('\n', at)) {
+      page_address.replace(at, 1, "%0A");
+    }
+    request = page_address + '\n' + std::to_string(body.size()) + '\n' + body;
     body.clear();
     body.shrink_to_fit();
-    g_subprocess_communicate_async(reader, page, cancellable, &Fetch::OnParsed, this);
-    g_bytes_unref(page);
+    g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(reader), request.data(),
+                                    request.size(), kIoPriority, cancellable, &Fetch::OnWritten,
+                                    this);
   }
 
-  static void OnParsed(GObject* source, GAsyncResult* result, gpointer data) {
+  static void OnWritten(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<Fetch*>(data);
-    GBytes* answer = nullptr;
-    GError* error = nullptr;
-    // A reader that fails may do so before it takes the whole page (a broken
-    // pipe) or after.
-    const bool finished =
-        g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &answer, nullptr, &error);
-    gsize size = 0;
-    const auto* text =
-        answer != nullptr ? static_cast<const char*>(g_bytes_get_data(answer, &size)) : nullptr;
-    const bool read = finished && g_subprocess_get_if_exited(self->reader) &&
-                      g_subprocess_get_exit_status(self->reader) == 0 && size == 1;
-    if (self->timed_out) {
-      self->outcome.failure = FetchFailure::kTimeLimit;
-    } else if (!read) {
-      self->outcome.failure = FetchFailure::kOther;
-      self->outcome.failure_text = "the page could not be read";
-    } else {
-      self->outcome.fillable_form = text[0] == '1';
+    self->request.clear();
+    self->request.shrink_to_fit();
+    if (!g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, nullptr)) {
+      return self->Unread();
     }
-    if (answer != nullptr) g_bytes_unref(answer);
-    if (error != nullptr) g_error_free(error);
+    g_input_stream_read_async(g_subprocess_get_stdout_pipe(self->reader), &self->answer, 1,
+                              kIoPriority, self->cancellable, &Fetch::OnAnswered, self);
+  }
+
+  static void OnAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+    if (size != 1 || (self->answer != '0' && self->answer != '1') || self->timed_out) {
+      return self->Unread();
+    }
+    self->outcome.fillable_form = self->answer == '1';
+    if (self->check != nullptr) self->check->ReturnReader(std::exchange(self->reader, nullptr));
     self->End();
+  }
+
+  // The reader gave no answer: the time limit ended it, or it failed (before
+  // it took the whole page, or after).
+  void Unread() {
+    if (timed_out) {
+      outcome.failure = FetchFailure::kTimeLimit;
+    } else {
+      outcome.failure = FetchFailure::kOther;
+      outcome.failure_text = "the page could not be read";
+    }
+    End();
   }
 
   // The fetch is over: its verdict goes to the check, if it still waits.
@@ -302,7 +313,6 @@ void SiteCheck::StartWaiting() {
     fetch->session = SOUP_SESSION(g_object_ref(session_));
     fetch->body_limit = options_.body_limit;
     fetch->max_redirects = options_.max_redirects;
-    fetch->page_reader = options_.page_reader;
     fetch->time_limit_ms = options_.time_limit_ms;
     running_.push_back(fetch);
     fetch->Begin();
@@ -318,11 +328,45 @@ void SiteCheck::Report(Fetch* fetch, const Verdict& verdict) {
   StartWaiting();
   if (scheduler_.Done()) {
     finished_ = true;
+    EndIdleReaders();
     if (on_done_) on_done_();
   }
 }
 
+GSubprocess* SiteCheck::TakeReader(GError** error) {
+  if (!idle_readers_.empty()) {
+    GSubprocess* reader = idle_readers_.back();
+    idle_readers_.pop_back();
+    return reader;
+  }
+  // A page that takes the reader longer than the time limit ends it even when
+  // nothing is left to.
+  const std::string seconds = std::to_string((options_.time_limit_ms + 999) / 1000);
+  return g_subprocess_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                    G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+      error, options_.page_reader.c_str(), seconds.c_str(), nullptr);
+}
+
+void SiteCheck::ReturnReader(GSubprocess* reader) {
+  if (finished_ || scheduler_.Done()) {
+    g_subprocess_force_exit(reader);
+    g_object_unref(reader);
+    return;
+  }
+  idle_readers_.push_back(reader);
+}
+
+void SiteCheck::EndIdleReaders() {
+  for (GSubprocess* reader : idle_readers_) {
+    g_subprocess_force_exit(reader);
+    g_object_unref(reader);
+  }
+  idle_readers_.clear();
+}
+
 void SiteCheck::Abandon() {
+  EndIdleReaders();
   scheduler_.Stop();
   for (Fetch* fetch : running_) {
     fetch->check = nullptr;
