@@ -3,7 +3,8 @@
 // Any bytes, written as the file and loaded, give a log in which every line
 // that holds a record is found under its address with a date no earlier than
 // its own, and every record read formats back to its own line. The log
-// written and read again is the same log.
+// written and read again is the same log, and merging it into the file that
+// holds it changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,5 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillorn::CheckedLog again;
   again.Load(path);
   Check(again.Text() == log.Text(), "the log written reads back otherwise");
+  Check(quillorn::MergeIntoCheckedFile(path, log, error), "the log could not be merged");
+  quillorn::CheckedLog merged;
+  merged.Load(path);
+  Check(merged.Text() == log.Text(), "merging the log into its own file changed it");
   return 0;
 }

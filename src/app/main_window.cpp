@@ -58,9 +58,16 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
   browser_.signal_document_complete().connect(sigc::mem_fun(*this, &MainWindow::FillFormFields));
   browser_.signal_page_message().connect(sigc::mem_fun(*this, &MainWindow::OnPageMessage));
+  signal_close_request().connect(
+      [this] {
+        StopCheck();
+        return false;
+      },
+      false);
 }
 
 MainWindow::~MainWindow() {
+  StopCheck();
   // The area holds references to the members above; let it go first.
   content_.remove(*area_);
   area_.reset();
@@ -138,10 +145,18 @@ void MainWindow::OnCheckDirectories() {
         webkit_settings_get_user_agent(webkit_web_view_get_settings(browser_.view()));
     if (agent != nullptr) options.user_agent = agent;
   }
-  ShowModal(
-      std::make_unique<CheckDirectoriesDialog>(CheckTargets(state_.Directories, directory_list_),
-                                               files_.Checked(), std::move(options)),
-      *this, [this] { LoadCheckMarks(); });
+  if (options.page_reader.empty()) options.page_reader = files_.PageReader();
+  auto dialog = std::make_unique<CheckDirectoriesDialog>(
+      CheckTargets(state_.Directories, directory_list_), files_.Checked(), std::move(options));
+  check_dialog_ = dialog.get();
+  ShowModal(std::move(dialog), *this, [this] {
+    check_dialog_ = nullptr;
+    LoadCheckMarks();
+  });
+}
+
+void MainWindow::StopCheck() {
+  if (check_dialog_ != nullptr) check_dialog_->Stop();
 }
 
 void MainWindow::LoadCheckMarks() {

@@ -26,6 +26,8 @@
 
 namespace quillorn {
 
+class CheckDirectoriesDialog;
+
 class MainWindow : public Gtk::ApplicationWindow {
  public:
   MainWindow(const ProgramFiles& files, ProgramState& state, std::ostream& diagnostics,
@@ -53,7 +55,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   void OnProgressChange(int32_t progress, int32_t progress_max);
 
   // "Check Directories...": the dialog checks every entry's address; when it
-  // closes, the list marks again from "checked.txt".
+  // closes, the list marks again from "checked.txt". Closing the window (or
+  // its going) stops a check that runs, keeping what it found.
   void OnCheckDirectories();
   // How the check asks (tests shorten the time limit); the browser's user
   // agent when none is given.
@@ -92,6 +95,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   void OnOnlineHelp();
   void OnHomePage();
   void OnAbout();
+  // Stops the check of the open "Check Directories" dialog, if any.
+  void StopCheck();
 
   const ProgramFiles files_;
   ProgramState& state_;
@@ -110,6 +115,7 @@ class MainWindow : public Gtk::ApplicationWindow {
   // Whether the message that a submission could not be recorded is open.
   bool record_failure_shown_ = false;
   CheckedLog checked_;
+  CheckDirectoriesDialog* check_dialog_ = nullptr;  // while open
   SiteCheckOptions check_options_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};

@@ -26,6 +26,7 @@ struct ProgramFiles {
   std::filesystem::path BrowserCache() const { return folder / "Browser" / "cache"; }
   // Held by the copy of the program that runs on this folder.
   std::filesystem::path Lock() const { return folder / "quillorn.lock"; }
+  std::filesystem::path PageReader() const { return folder / "quillorn-page-reader"; }
 };
 
 }  // namespace quillorn

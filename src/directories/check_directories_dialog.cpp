@@ -10,6 +10,13 @@
 
 namespace quillorn {
 
+namespace {
+
+// How often a running check's verdicts go to "checked.txt".
+constexpr unsigned kAppendEverySeconds = 2;
+
+}  // namespace
+
 CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
                                                std::filesystem::path checked_file,
                                                SiteCheckOptions options)
@@ -47,19 +54,16 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
   content_.set_margin(12);
   set_child(content_);
 
-  stop_button_.signal_clicked().connect([this] {
-    if (check_) check_->Stop();
-  });
+  stop_button_.signal_clicked().connect([this] { Stop(); });
   close_button_.signal_clicked().connect([this] { close(); });
   // Closing ends the check first, keeping what was found.
   signal_close_request().connect(
       [this] {
-        if (check_) check_->Stop();
+        Stop();
         return false;
       },
       false);
 
-  log_.Load(checked_file_);
   std::vector<std::string> addresses;
   addresses.reserve(targets_.size());
   for (const CheckTarget& target : targets_) addresses.push_back(target.address);
@@ -67,14 +71,31 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
       std::move(addresses), std::move(options),
       [this](std::size_t index, const Verdict& verdict) { OnResult(index, verdict); },
       [this] { OnDone(); });
+  append_timer_ = Glib::signal_timeout().connect_seconds(
+      [this] {
+        AppendFound();
+        return true;
+      },
+      kAppendEverySeconds);
   check_->Start();
 }
 
 // Closing has stopped the check and written what was found; a dialog deleted
-// unclosed drops its requests without writing.
+// unclosed drops its requests, keeping what was appended.
 CheckDirectoriesDialog::~CheckDirectoriesDialog() {
   progress_update_.disconnect();
+  append_timer_.disconnect();
   check_.reset();
+}
+
+void CheckDirectoriesDialog::Stop() {
+  if (check_) check_->Stop();
+}
+
+void CheckDirectoriesDialog::AppendFound() {
+  std::string error;
+  // What could not be appended is tried again, and is in the write at the end.
+  if (AppendCheckedRecords(checked_file_, unsaved_, error)) unsaved_.clear();
 }
 
 void CheckDirectoriesDialog::ShowProgress() {
@@ -89,7 +110,8 @@ void CheckDirectoriesDialog::ShowProgress() {
 
 void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict) {
   const CheckTarget& target = targets_[index];
-  log_.Add({date_, verdict, target.address});
+  found_.Add({date_, verdict, target.address});
+  unsaved_.push_back({date_, verdict, target.address});
   tally_.Add(verdict);
   if (!progress_update_.connected()) {
     progress_update_ = Glib::signal_timeout().connect(
@@ -111,6 +133,7 @@ void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict)
 
 void CheckDirectoriesDialog::OnDone() {
   stop_button_.set_sensitive(false);
+  append_timer_.disconnect();
   ShowProgress();
   // A screen reader hears that the check is over, as a sighted user sees it
   // in the "Stop" button that no longer works.
@@ -120,7 +143,10 @@ void CheckDirectoriesDialog::OnDone() {
   if (const std::string counts = tally_.CountsText(); !counts.empty()) said += "; " + counts;
   SetAccessibleDescription(progress_bar_, said + ".");
   std::string error;
-  if (!WriteCheckedFile(checked_file_, log_, error)) {
+  if (MergeIntoCheckedFile(checked_file_, found_, error)) {
+    unsaved_.clear();
+  } else {
+    AppendFound();
     ShowError(*this, "The results could not be kept.",
               DisplayText("Writing " + checked_file_.string() + " failed: " + error));
   }

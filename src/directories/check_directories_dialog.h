@@ -2,9 +2,12 @@
 // showing "N of M checked", the count of each verdict and the entries that did
 // not answer well. A screen reader hears the count as the progress bar's
 // description, and at the end whether the check ended or was stopped, with
-// the counts. "Stop" or closing the dialog ends every request at once;
-// what was found by then (or at the end) replaces its addresses' lines of
-// "checked.txt", in one atomic write.
+// the counts. What is found goes to the end of "checked.txt" every few
+// seconds while the check runs (a program that ends unexpectedly keeps all
+// but the last few seconds of it). "Stop", closing the dialog or closing the
+// program ends every request at once; then what was found replaces its
+// addresses' lines of "checked.txt" as the file is at that moment, in one
+// atomic write (checked_file.h).
 #pragma once
 
 #include <filesystem>
@@ -39,6 +42,8 @@ class CheckDirectoriesDialog : public Gtk::Window {
   Gtk::Button& stop_button() { return stop_button_; }
   Gtk::Button& close_button() { return close_button_; }
   bool checking() const { return check_ && check_->Running(); }
+  // What "Stop" does: ends the check and keeps what was found.
+  void Stop();
 
   // Runs when the check has ended (every verdict in, or stopped) and
   // "checked.txt" is written (for tests).
@@ -47,13 +52,17 @@ class CheckDirectoriesDialog : public Gtk::Window {
  private:
   void OnResult(std::size_t index, const Verdict& verdict);
   void OnDone();
+  // Appends the verdicts not yet in "checked.txt".
+  void AppendFound();
   // Brings the progress bar and the counts up to date with the tally.
   void ShowProgress();
 
   std::vector<CheckTarget> targets_;
   std::filesystem::path checked_file_;
   std::string date_;
-  CheckedLog log_;
+  CheckedLog found_;                    // this check's verdicts
+  std::vector<CheckedRecord> unsaved_;  // those not yet appended
+  sigc::connection append_timer_;
   CheckTally tally_;
   std::unique_ptr<SiteCheck> check_;
   // Results come faster than anyone reads them: the figures are brought up

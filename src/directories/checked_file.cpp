@@ -61,6 +61,10 @@ void CheckedLog::Add(const CheckedRecord& record) {
   if (!added && it->second.date <= record.date) it->second = record;
 }
 
+void CheckedLog::Add(const CheckedLog& other) {
+  for (const auto& [address, record] : other.latest_) Add(record);
+}
+
 const CheckedRecord* CheckedLog::Latest(std::string_view address) const {
   const auto it = latest_.find(address);
   return it == latest_.end() ? nullptr : &it->second;
@@ -84,6 +88,26 @@ bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log,
   error = failure->message;
   g_error_free(failure);
   return false;
+}
+
+bool MergeIntoCheckedFile(const std::filesystem::path& file, const CheckedLog& found,
+                          std::string& error) {
+  CheckedLog merged;
+  merged.Load(file);
+  merged.Add(found);
+  return WriteCheckedFile(file, merged, error);
+}
+
+bool AppendCheckedRecords(const std::filesystem::path& file,
+                          const std::vector<CheckedRecord>& records, std::string& error) {
+  std::string lines;
+  for (const CheckedRecord& record : records) {
+    if (auto line = FormatCheckedLine(record)) lines += *line;
+  }
+  if (lines.empty()) return true;
+  const AppendResult result = AppendToFile(file, lines);
+  if (!result) error = result.error;
+  return result.appended;
 }
 
 }  // namespace quillorn

@@ -1,8 +1,12 @@
 // "checked.txt": what the latest check of each directory address found. One
 // line an address: the local date (YYYY-MM-DD), a TAB, the verdict's word
 // (check_verdict.h), a TAB, the address, a TAB, the detail, CR LF; bytes as
-// they are. A check replaces the whole file at once (g_file_set_contents), the
-// latest check of an address replacing its earlier line.
+// they are. While a check runs, its lines are appended as they come in
+// batches (a program that ends unexpectedly keeps them); at its end the file
+// is read again as it is then and replaced whole at once
+// (g_file_set_contents), the latest check of an address replacing its earlier
+// lines, so that what another copy of the program or a hand edit put there
+// meanwhile stays. A reader keeps the last line of an address of a day.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "directories/check_verdict.h"
 
@@ -46,6 +51,8 @@ class CheckedLog {
   // Keeps the record unless the log holds a later one of its address; of two
   // on the same day the one added last.
   void Add(const CheckedRecord& record);
+  // Adds every record of `other` by the same rule.
+  void Add(const CheckedLog& other);
   const CheckedRecord* Latest(std::string_view address) const;
   std::size_t size() const { return latest_.size(); }
   // Every record's line, by address.
@@ -58,5 +65,16 @@ class CheckedLog {
 // Replaces the file with the log's lines, all or nothing; false with the
 // reason in `error` when it could not.
 bool WriteCheckedFile(const std::filesystem::path& file, const CheckedLog& log, std::string& error);
+
+// Replaces the file with its records as it holds them now, merged with
+// `found` (a check's records: of two on the same day, `found`'s), all or
+// nothing; false with the reason in `error` when it could not.
+bool MergeIntoCheckedFile(const std::filesystem::path& file, const CheckedLog& found,
+                          std::string& error);
+
+// Appends the lines of `records` to the file (AppendToFile: all or nothing);
+// false with the reason in `error` when it could not.
+bool AppendCheckedRecords(const std::filesystem::path& file,
+                          const std::vector<CheckedRecord>& records, std::string& error);
 
 }  // namespace quillorn

@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "base/browser_address.h"
 #include "base/same_site.h"
@@ -49,11 +51,6 @@ std::string UriText(GUri* uri) {
   return result;
 }
 
-struct ParseJob {
-  std::string body;
-  std::string address;
-};
-
 }  // namespace
 
 struct SiteCheck::Fetch {
@@ -71,9 +68,15 @@ struct SiteCheck::Fetch {
   std::string body;
   std::size_t body_limit = 0;
   int max_redirects = 0;
+  unsigned time_limit_ms = 0;
+  GSubprocess* reader = nullptr;  // the page reader, while it reads the page
+  std::string request;            // what it is sent
+  char answer = 0;
   FetchOutcome outcome;
 
   ~Fetch() {
+    EndReader();
+    if (reader != nullptr) g_object_unref(reader);
     if (timer != 0) g_source_remove(timer);
     if (stream != nullptr) g_object_unref(stream);
     if (message != nullptr) g_object_unref(message);
@@ -82,7 +85,7 @@ struct SiteCheck::Fetch {
     g_object_unref(session);
   }
 
-  void Begin(unsigned time_limit_ms) {
+  void Begin() {
     timer = g_timeout_add(time_limit_ms, &Fetch::OnTimeLimit, this);
     // What the browser would load: a space pasted around the address, a
     // backslash for a slash, a stray '%' it keeps as it is.
@@ -108,8 +111,14 @@ struct SiteCheck::Fetch {
     auto* self = static_cast<Fetch*>(data);
     self->timer = 0;
     self->timed_out = true;
+    self->EndReader();
     g_cancellable_cancel(self->cancellable);
     return G_SOURCE_REMOVE;
+  }
+
+  // Kills the page reader this fetch holds, if any; GLib reaps it.
+  void EndReader() {
+    if (reader != nullptr) g_subprocess_force_exit(reader);
   }
 
   static gboolean OnIdleEnd(gpointer data) {
@@ -200,25 +209,58 @@ struct SiteCheck::Fetch {
     self->ReadMore();
   }
 
+  // The page goes to a page reader of the check, which answers one byte.
   void Parse() {
     g_clear_object(&stream);  // the rest of a long body is never read
     if (check == nullptr) return End();
-    auto* job = new ParseJob{std::move(body), outcome.final_address};
+    GError* error = nullptr;
+    reader = check->TakeReader(&error);
+    if (reader == nullptr) return Fail(error);
+    std::string page_address = outcome.final_address;
+    for (std::size_t at = page_address.find('\n'); at != std::string::npos;
+         at = page_address.find('\n', at)) {
+      page_address.replace(at, 1, "%0A");
+    }
+    request = page_address + '\n' + std::to_string(body.size()) + '\n' + body;
     body.clear();
     body.shrink_to_fit();
-    GTask* task = g_task_new(nullptr, nullptr, &Fetch::OnParsed, this);
-    g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<ParseJob*>(data); });
-    g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
-      const auto* job = static_cast<ParseJob*>(data);
-      g_task_return_boolean(task, PageHasFillableControl(job->body, job->address));
-    });
-    g_object_unref(task);
+    g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(reader), request.data(),
+                                    request.size(), kIoPriority, cancellable, &Fetch::OnWritten,
+                                    this);
   }
 
-  static void OnParsed(GObject*, GAsyncResult* result, gpointer data) {
+  static void OnWritten(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<Fetch*>(data);
-    self->outcome.fillable_form = g_task_propagate_boolean(G_TASK(result), nullptr);
+    self->request.clear();
+    self->request.shrink_to_fit();
+    if (!g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, nullptr)) {
+      return self->Unread();
+    }
+    g_input_stream_read_async(g_subprocess_get_stdout_pipe(self->reader), &self->answer, 1,
+                              kIoPriority, self->cancellable, &Fetch::OnAnswered, self);
+  }
+
+  static void OnAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Fetch*>(data);
+    const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+    if (size != 1 || (self->answer != '0' && self->answer != '1') || self->timed_out) {
+      return self->Unread();
+    }
+    self->outcome.fillable_form = self->answer == '1';
+    if (self->check != nullptr) self->check->ReturnReader(std::exchange(self->reader, nullptr));
     self->End();
+  }
+
+  // The reader gave no answer: the time limit ended it, or it failed (before
+  // it took the whole page, or after).
+  void Unread() {
+    if (timed_out) {
+      outcome.failure = FetchFailure::kTimeLimit;
+    } else {
+      outcome.failure = FetchFailure::kOther;
+      outcome.failure_text = "the page could not be read";
+    }
+    End();
   }
 
   // The fetch is over: its verdict goes to the check, if it still waits.
@@ -253,6 +295,10 @@ SiteCheck::~SiteCheck() {
   Abandon();
   *alive_ = false;
   g_object_unref(session_);
+  // TLS handshakes and name lookups ran on GLib's worker threads, which
+  // otherwise wait idle for more work long after the check; those idle now
+  // end with it.
+  g_thread_pool_stop_unused_threads();
 }
 
 void SiteCheck::Start() {
@@ -274,8 +320,9 @@ void SiteCheck::StartWaiting() {
     fetch->session = SOUP_SESSION(g_object_ref(session_));
     fetch->body_limit = options_.body_limit;
     fetch->max_redirects = options_.max_redirects;
+    fetch->time_limit_ms = options_.time_limit_ms;
     running_.push_back(fetch);
-    fetch->Begin(options_.time_limit_ms);
+    fetch->Begin();
   }
 }
 
@@ -288,14 +335,49 @@ void SiteCheck::Report(Fetch* fetch, const Verdict& verdict) {
   StartWaiting();
   if (scheduler_.Done()) {
     finished_ = true;
+    EndIdleReaders();
     if (on_done_) on_done_();
   }
 }
 
+GSubprocess* SiteCheck::TakeReader(GError** error) {
+  if (!idle_readers_.empty()) {
+    GSubprocess* reader = idle_readers_.back();
+    idle_readers_.pop_back();
+    return reader;
+  }
+  // A page that takes the reader longer than the time limit ends it even when
+  // nothing is left to.
+  const std::string seconds = std::to_string((options_.time_limit_ms + 999) / 1000);
+  return g_subprocess_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                    G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+      error, options_.page_reader.c_str(), seconds.c_str(), nullptr);
+}
+
+void SiteCheck::ReturnReader(GSubprocess* reader) {
+  if (finished_ || scheduler_.Done()) {
+    g_subprocess_force_exit(reader);
+    g_object_unref(reader);
+    return;
+  }
+  idle_readers_.push_back(reader);
+}
+
+void SiteCheck::EndIdleReaders() {
+  for (GSubprocess* reader : idle_readers_) {
+    g_subprocess_force_exit(reader);
+    g_object_unref(reader);
+  }
+  idle_readers_.clear();
+}
+
 void SiteCheck::Abandon() {
+  EndIdleReaders();
   scheduler_.Stop();
   for (Fetch* fetch : running_) {
     fetch->check = nullptr;
+    fetch->EndReader();
     g_cancellable_cancel(fetch->cancellable);
   }
   running_.clear();

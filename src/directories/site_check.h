@@ -2,10 +2,14 @@
 // for once with GET, on the caller's main context, never blocking it. The
 // session keeps no cookies and sends nothing of a profile; redirects are
 // followed by hand, to web addresses only and at most `max_redirects` times;
-// each address has `time_limit_ms` in all; at most `body_limit` bytes of a
-// page are read and then parsed on a worker thread (html_page.h). The pace is
-// the scheduler's (check_scheduler.h); the verdicts are Judge's
-// (check_verdict.h).
+// each address has `time_limit_ms` in all, the reading of its page included;
+// at most `body_limit` bytes of a page are read and then handed to a page
+// reader, a process of its own (`quillorn-page-reader`, html_page.h), which
+// reads one page after another (at most one reader for each request that may
+// run at once): a page the parser would take minutes over is ended with its
+// reader at the time limit, and Stop or the check's end kills every reader,
+// so that nothing of a check goes on after it. The pace is the scheduler's
+// (check_scheduler.h); the verdicts are Judge's (check_verdict.h).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +21,10 @@
 #include "directories/check_scheduler.h"
 #include "directories/check_verdict.h"
 
-// libsoup's session, kept out of this header.
+// libsoup's session and GLib's process and error, kept out of this header.
 typedef struct _SoupSession SoupSession;
+typedef struct _GSubprocess GSubprocess;
+typedef struct _GError GError;
 
 namespace quillorn {
 
@@ -30,6 +36,8 @@ struct SiteCheckOptions {
   CheckLimits limits;
   // Trust this certificate authority file instead of the system's (tests).
   std::string ca_file;
+  // The page reader executable (in the program folder beside the program).
+  std::string page_reader;
 };
 
 class SiteCheck {
@@ -60,6 +68,12 @@ class SiteCheck {
   void StartWaiting();
   void Report(Fetch* fetch, const Verdict& verdict);
   void Abandon();
+  // A page reader waiting for a page, or a new one (nullptr, with `error`,
+  // when it cannot start); one that answered is given back for the next page.
+  GSubprocess* TakeReader(GError** error);
+  void ReturnReader(GSubprocess* reader);
+  // Ends the readers that wait: nothing more is to be read.
+  void EndIdleReaders();
 
   std::vector<std::string> addresses_;
   SiteCheckOptions options_;
@@ -68,6 +82,7 @@ class SiteCheck {
   CheckScheduler scheduler_;
   SoupSession* session_ = nullptr;
   std::vector<Fetch*> running_;
+  std::vector<GSubprocess*> idle_readers_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool started_ = false;
   bool finished_ = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "base/text_file.h"
 #include "directories/check_directories_dialog.h"
 #include "directories/directory_row.h"
 #include "support/gui_support.h"
@@ -164,6 +165,8 @@ TEST_F(CheckDirectoriesTest, StopEndsTheCheckAndKeepsWhatWasFound) {
   CheckDirectoriesDialog* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return dialog->progress_bar().get_text() == "2 of 8 checked"; }));
+  // Another copy of the program, or a hand edit, adds a line meanwhile.
+  ASSERT_TRUE(AppendToFile(Checked(), "2026-12-01\tno form\thttp://other.example/\t\r\n"));
   g_signal_emit_by_name(dialog->stop_button().gobj(), "clicked");
   EXPECT_FALSE(dialog->checking());
   const std::string checked = ReadFile(Checked());
@@ -171,12 +174,53 @@ TEST_F(CheckDirectoriesTest, StopEndsTheCheckAndKeepsWhatWasFound) {
   EXPECT_NE(checked.find("\terror 404\t" + server.Url("/joeant/submit")), std::string::npos);
   EXPECT_NE(checked.find("2020-01-01\tno answer\thttp://old.example/\ttime limit\r\n"),
             std::string::npos);
+  EXPECT_NE(checked.find("2026-12-01\tno form\thttp://other.example/\t\r\n"), std::string::npos);
   EXPECT_EQ(checked.find("not a line"), std::string::npos);
   EXPECT_EQ(checked.find(silent.Url()), std::string::npos);
   RunFor(0.3);
   EXPECT_EQ(dialog->progress_bar().get_text(), "2 of 8 checked");
   dialog->close();
   ASSERT_TRUE(WaitUntil([&] { return OpenDialogs(*window).empty(); }));
+}
+
+// What a check finds is in "checked.txt" within a few seconds while the check
+// runs (a program that ends unexpectedly keeps it), and at once when the
+// program closes during the check, by its window or otherwise.
+TEST_F(CheckDirectoriesTest, VerdictsAreKeptAsTheyComeAndWhenTheProgramCloses) {
+  HostileServer silent(HostileServer::Kind::kSilent);
+  std::string added;
+  for (int i = 0; i < 6; ++i) added += silent.Url(std::to_string(i)) + "\r\n";
+  const std::string answers = "\tanswers\t" + server.Url("/botw/submit") + "\t\r\n";
+  const std::string gone = "\terror 404\t" + server.Url("/joeant/submit") + "\tNot Found\r\n";
+  const auto kept = [&] {
+    const std::string checked = ReadFile(Checked());
+    return checked.find(answers) != std::string::npos && checked.find(gone) != std::string::npos;
+  };
+  for (const char* end : {"the window closed", "the window deleted", "none"}) {
+    SCOPED_TRACE(end);
+    Start(added);
+    window->set_check_options({});  // twenty seconds each: the check runs on
+    CheckDirectoriesDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->progress_bar().get_text() == "2 of 8 checked"; }));
+    if (std::string(end) == "none") {
+      ASSERT_TRUE(WaitUntil(kept, 5));
+      EXPECT_TRUE(dialog->checking());
+      dialog->close();
+      ASSERT_TRUE(WaitUntil([&] { return OpenDialogs(*window).empty(); }));
+      window.reset();
+      continue;
+    }
+    if (std::string(end) == "the window closed") {
+      window->close();
+    } else {
+      window.reset();
+    }
+    EXPECT_TRUE(kept()) << ReadFile(Checked());
+    EXPECT_EQ(ReadFile(Checked()).find(silent.Url()), std::string::npos);
+    window.reset();
+    RunFor(0.05);
+  }
 }
 
 TEST_F(CheckDirectoriesTest, MarksComeFromCheckedTxtAtStartUpAndAfterAddLinks) {

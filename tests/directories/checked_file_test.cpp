@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_file.h"
 #include "directories/check_targets.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -97,6 +98,49 @@ TEST(CheckedFile, ACheckRewritesTheFileWholeWithItsLatestLines) {
 
   EXPECT_FALSE(WriteCheckedFile(folder / "no-such-folder" / "checked.txt", log, error));
   EXPECT_FALSE(error.empty());
+}
+
+// The file as it is when the check ends, not as it was when the check began:
+// another copy of the program, or a hand edit, changed it meanwhile.
+TEST(CheckedFile, ACheckIsMergedWithTheFileAsItIsAtItsEnd) {
+  TempFolder folder;
+  const auto file = folder / "checked.txt";
+  CheckedLog found;
+  found.Add(Record("2026-12-17", {VerdictKind::kAnswers}, "http://mine.example/"));
+  found.Add(Record("2026-12-17", {VerdictKind::kAnswers}, "http://day.example/"));
+  found.Add(Record("2026-12-17", {VerdictKind::kAnswers}, "http://later.example/"));
+  found.Add(Record("2026-12-17", {VerdictKind::kAnswers}, "http://older.example/"));
+  // Lines appended while the check ran are in the file too, once each after.
+  std::string error;
+  ASSERT_TRUE(AppendCheckedRecords(
+      file, {Record("2026-12-17", {VerdictKind::kAnswers}, "http://mine.example/")}, error))
+      << error;
+  AppendToFile(file,
+               "2026-12-17\tno form\thttp://other.example/\t\r\n"  // another copy's
+               "2026-12-17\tno form\thttp://day.example/\t\r\n"    // the same day
+               "2026-12-18\tno form\thttp://later.example/\t\r\n"  // a later day
+               "2026-12-01\tno form\thttp://older.example/\t\r\n"
+               "not a line");
+  ASSERT_TRUE(MergeIntoCheckedFile(file, found, error)) << error;
+  EXPECT_EQ(ReadFile(file),
+            "2026-12-17\tanswers\thttp://day.example/\t\r\n"
+            "2026-12-18\tno form\thttp://later.example/\t\r\n"
+            "2026-12-17\tanswers\thttp://mine.example/\t\r\n"
+            "2026-12-17\tanswers\thttp://older.example/\t\r\n"
+            "2026-12-17\tno form\thttp://other.example/\t\r\n");
+
+  // Appends are read as the last line of their address.
+  ASSERT_TRUE(AppendCheckedRecords(
+      file, {Record("2026-12-18", {VerdictKind::kError, 410, "Gone"}, "http://later.example/")},
+      error));
+  CheckedLog read;
+  read.Load(file);
+  ASSERT_TRUE(read.Latest("http://later.example/"));
+  EXPECT_EQ(VerdictWord(read.Latest("http://later.example/")->verdict), "error 410");
+
+  EXPECT_FALSE(AppendCheckedRecords(folder / "no-such-folder" / "checked.txt",
+                                    {Record("2026-12-17", {VerdictKind::kAnswers}, "x")}, error));
+  EXPECT_FALSE(MergeIntoCheckedFile(folder / "no-such-folder" / "checked.txt", found, error));
 }
 
 TEST(CheckTargets, BuiltInLabelsAreLookedUpAndSharedAddressesCheckedOnce) {

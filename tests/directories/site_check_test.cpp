@@ -6,11 +6,17 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
@@ -23,6 +29,14 @@ using testing::HostileServer;
 using testing::LocalHttpServer;
 
 constexpr char kForm[] = "<html><body><form><input name=title><input name=url></form>";
+
+// The options of a check, with the page reader as built.
+SiteCheckOptions Options(unsigned time_limit_ms = 20000) {
+  SiteCheckOptions options;
+  options.time_limit_ms = time_limit_ms;
+  options.page_reader = QUILLORN_PAGE_READER;
+  return options;
+}
 
 // A port on 127.0.0.1 that nothing listens on.
 int ClosedPort() {
@@ -37,13 +51,59 @@ int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
+// Runs the main context until `done` holds or `seconds` pass; whether it held.
+bool IterateUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, false)) g_usleep(1000);
+  }
+  return true;
+}
+
+// The processor time this process has used so far, all its threads together.
+double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// How many processes this one started that are not yet gone.
+int ChildProcesses() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    const auto end_of_name = text.rfind(')');
+    if (end_of_name == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(text.c_str() + end_of_name + 1, " %c %ld", &state, &parent) == 2 &&
+        parent == ::getpid()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Nothing of a check goes on: no process it started is left, and this process
+// stays idle for a second.
+void ExpectNothingGoesOn() {
+  EXPECT_TRUE(IterateUntil([] { return ChildProcesses() == 0; }, 1.0));
+  const double before = ProcessorSeconds();
+  IterateUntil([] { return false; }, 1.0);
+  EXPECT_LT(ProcessorSeconds() - before, 0.25);
+}
+
 struct CheckRun {
   std::map<std::string, std::string> verdicts;  // address -> "word: detail"
   std::chrono::milliseconds took{};
   bool done = false;
 };
 
-CheckRun CheckAll(const std::vector<std::string>& addresses, SiteCheckOptions options = {}) {
+CheckRun CheckAll(const std::vector<std::string>& addresses, SiteCheckOptions options = Options()) {
   CheckRun run;
   GMainLoop* loop = g_main_loop_new(nullptr, false);
   const auto start = std::chrono::steady_clock::now();
@@ -138,10 +198,8 @@ TEST(SiteCheck, HostileServersEndWithinTheTimeLimit) {
   HostileServer bomb(HostileServer::Kind::kGzipBomb);
   HostileServer tls(HostileServer::Kind::kBadTls, scratch.path());
 
-  SiteCheckOptions options;
-  options.time_limit_ms = 3000;
   const CheckRun run =
-      CheckAll({silent.Url(), slow.Url(), huge.Url(), bomb.Url(), tls.Url()}, options);
+      CheckAll({silent.Url(), slow.Url(), huge.Url(), bomb.Url(), tls.Url()}, Options(3000));
   ASSERT_TRUE(run.done);
   EXPECT_EQ(run.verdicts.at(silent.Url()), "no answer: time limit");
   EXPECT_EQ(run.verdicts.at(slow.Url()), "no answer: time limit");
@@ -153,6 +211,76 @@ TEST(SiteCheck, HostileServersEndWithinTheTimeLimit) {
   EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 2000));
   EXPECT_LT(huge.BytesSent(), 64u << 20);
   EXPECT_LT(bomb.BytesSent(), 64u << 20);
+}
+
+// A page the parser would take minutes over ends at the time limit like a
+// silent server, and frees its place for the next address of its server.
+TEST(SiteCheck, PagesSlowToParseEndAtTheTimeLimit) {
+  LocalHttpServer server;
+  const std::vector<std::string> pages = testing::SlowToParsePages();
+  server.Serve("/attributes", pages[0]);
+  server.Serve("/unclosed", pages[1]);
+  server.Serve("/form", kForm);
+
+  const CheckRun run = CheckAll(
+      {server.Url("/attributes"), server.Url("/unclosed"), server.Url("/form")}, Options(3000));
+  ASSERT_TRUE(run.done);
+  const std::map<std::string, std::string> expected = {
+      {server.Url("/attributes"), "no answer: time limit"},
+      {server.Url("/unclosed"), "no answer: time limit"},
+      {server.Url("/form"), "answers: "},
+  };
+  EXPECT_EQ(run.verdicts, expected);
+  // The form waited for one of the two places on its server.
+  EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 2000));
+  ExpectNothingGoesOn();
+}
+
+TEST(SiteCheck, StopOrTheCheckGoingEndsAParseUnderWay) {
+  LocalHttpServer server;
+  server.Serve("/attributes", testing::SlowToParsePages()[0]);
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "the check deleted");
+    const int asked = server.Answered("/attributes");
+    bool reported = false;
+    auto check = std::make_unique<SiteCheck>(
+        std::vector<std::string>{server.Url("/attributes")}, Options(),
+        [&](std::size_t, const Verdict&) { reported = true; }, nullptr);
+    check->Start();
+    // The whole page is sent, and then read.
+    ASSERT_TRUE(IterateUntil([&] { return server.Answered("/attributes") > asked; }, 10));
+    IterateUntil([] { return false; }, 0.3);
+    EXPECT_EQ(ChildProcesses(), 1);  // the page reader
+    if (stop) {
+      check->Stop();
+    } else {
+      check.reset();
+    }
+    ExpectNothingGoesOn();
+    EXPECT_FALSE(reported);
+  }
+}
+
+// A page reader that cannot start or fails says so; the page is not taken
+// for one without a form.
+TEST(SiteCheck, APageReaderThatFailsIsNoAnswer) {
+  LocalHttpServer server;
+  server.Serve("/form", kForm);
+  const struct {
+    const char* reader;
+    const char* verdict;
+  } cases[] = {
+      {"/nonexistent/quillorn-page-reader", "no answer: Failed to execute child process"},
+      {"/bin/false", "no answer: the page could not be read"},
+  };
+  for (const auto& c : cases) {
+    SiteCheckOptions options = Options();
+    options.page_reader = c.reader;
+    const CheckRun run = CheckAll({server.Url("/form")}, options);
+    ASSERT_TRUE(run.done);
+    EXPECT_TRUE(run.verdicts.at(server.Url("/form")).starts_with(c.verdict))
+        << run.verdicts.at(server.Url("/form"));
+  }
 }
 
 // The limits hold against a server that counts what it is asked at once.
@@ -167,7 +295,7 @@ TEST(SiteCheck, StopEndsEveryRequestAndKeepsWhatWasFound) {
   std::vector<std::string> found;
   bool done = false;
   SiteCheck check(
-      addresses, {},
+      addresses, Options(),
       [&](std::size_t index, const Verdict& verdict) {
         found.push_back(addresses[index] + " " + VerdictWord(verdict));
         g_main_loop_quit(loop);

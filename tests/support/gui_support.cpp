@@ -25,6 +25,7 @@ const ProgramFiles& TestProgramFiles() {
     fs::copy(built / "quillornhelp.html", folder->path() / "quillornhelp.html");
     fs::create_directory(folder->path() / "webext");
     fs::copy(built / "webext", folder->path() / "webext", fs::copy_options::recursive);
+    fs::copy(built / "quillorn-page-reader", folder->path() / "quillorn-page-reader");
     files.folder = folder->path();
     std::atexit([] { folder.reset(); });
   }

@@ -37,6 +37,16 @@ bool ReadRequest(int client, const std::atomic<bool>& stopping) {
 
 }  // namespace
 
+std::vector<std::string> SlowToParsePages() {
+  std::string attributes = "<html><body><form><input";
+  for (int i = 0; i < 120000; ++i) attributes += " a" + std::to_string(i);
+  attributes += "></form>";
+  std::string unclosed = "<html><body><form><input name=url>";
+  for (int i = 0; i < 140000; ++i) unclosed += "<x>";
+  for (int i = 0; i < 140000; ++i) unclosed += "</y>";
+  return {attributes, unclosed};
+}
+
 HostileServer::HostileServer(Kind kind, const std::filesystem::path& scratch) : kind_(kind) {
   if (kind == Kind::kBadTls) {
     cert_file_ = scratch / "self-signed.pem";

@@ -6,6 +6,7 @@
 //   kGzipBomb    a gzip body that unpacks to zeros without end
 //   kBadTls      a TLS server with a self-signed certificate made by openssl
 //                at start
+// and pages that are quick to send and slow to read (SlowToParsePages).
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace quillorn::testing {
+
+// Pages of about 1 MiB that an HTML parser takes minutes over: one tag with
+// 120,000 attributes (each new one is compared with those before it), and
+// 140,000 unclosed unknown tags followed by as many end tags of another name
+// (each end tag looks through every open element).
+std::vector<std::string> SlowToParsePages();
 
 class HostileServer {
  public:

@@ -1,0 +1,172 @@
+// "Check Directories" beside pages that are slow to parse. 3,000 addresses on
+// eight servers that answer after 50 ms (as in check_bench), checked alone and
+// beside the two pages of tests/support/hostile_server.h that a parser takes
+// minutes over (each at two addresses spread over the list). With a time
+// limit of 3 s each list is checked twice, in turn, and the ratio of the best
+// times printed; with the program's 20 s, once each (a page that holds its
+// place for the whole time limit costs what a silent server costs: at 20 s,
+// four of them hold a quarter of the eight places for most of the check).
+// Then a check that is stopped while those pages are being read: the page
+// readers left 1 s after Stop, and the processor time this process used in
+// the second after that.
+//
+//   check_hostile_bench
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+#include "directories/site_check.h"
+#include "support/delayed_server.h"
+#include "support/hostile_server.h"
+#include "support/local_http_server.h"
+
+namespace {
+
+constexpr int kLinks = 3000;
+constexpr int kServers = 8;
+constexpr int kDelayMs = 50;
+
+double Milliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void IterateFor(double ms) {
+  const double end = Milliseconds() + ms;
+  while (Milliseconds() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+}
+
+double ProcessorMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+int ChildProcesses() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    const auto end_of_name = text.rfind(')');
+    long parent = 0;
+    char state = 0;
+    if (end_of_name != std::string::npos &&
+        std::sscanf(text.c_str() + end_of_name + 1, " %c %ld", &state, &parent) == 2 &&
+        parent == ::getpid()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+quillorn::SiteCheckOptions Options(unsigned time_limit_ms = 20000) {
+  quillorn::SiteCheckOptions options;
+  options.time_limit_ms = time_limit_ms;
+  options.page_reader = std::string(QUILLORN_PROGRAM_DIR) + "/quillorn-page-reader";
+  return options;
+}
+
+struct Run {
+  double ms = 0;
+  std::size_t time_limits = 0;
+};
+
+Run CheckAll(const std::vector<std::string>& addresses, unsigned time_limit_ms) {
+  Run run;
+  bool done = false;
+  const double start = Milliseconds();
+  quillorn::SiteCheck check(
+      addresses, Options(time_limit_ms),
+      [&](std::size_t, const quillorn::Verdict& verdict) {
+        if (verdict.detail == "time limit") ++run.time_limits;
+      },
+      [&] { done = true; });
+  check.Start();
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+  run.ms = Milliseconds() - start;
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  quillorn::bench::DelayedServer servers(
+      kServers, kDelayMs, "<html><form><input name=title><input name=url></form></html>");
+  quillorn::testing::LocalHttpServer hostile;
+  const std::vector<std::string> pages = quillorn::testing::SlowToParsePages();
+  hostile.Serve("/attributes", pages[0]);
+  hostile.Serve("/unclosed", pages[1]);
+  hostile.Serve("/attributes2", pages[0]);
+  hostile.Serve("/unclosed2", pages[1]);
+
+  std::vector<std::string> plain;
+  for (int i = 0; i < kLinks; ++i) {
+    plain.push_back(servers.Base(i % kServers) + "/add/" + std::to_string(i));
+  }
+  std::vector<std::string> beside = plain;
+  const std::vector<std::string> slow = {hostile.Url("/attributes"), hostile.Url("/unclosed"),
+                                         hostile.Url("/attributes2"), hostile.Url("/unclosed2")};
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    beside.insert(beside.begin() + static_cast<long>(i * kLinks / slow.size() + i), slow[i]);
+  }
+
+  std::vector<Run> alone, with;
+  for (int round = 0; round < 2; ++round) {
+    alone.push_back(CheckAll(plain, 3000));
+    with.push_back(CheckAll(beside, 3000));
+  }
+  const Run alone_20 = CheckAll(plain, 20000);
+  const Run with_20 = CheckAll(beside, 20000);
+  const auto best = [](const std::vector<Run>& runs) {
+    double ms = runs[0].ms;
+    for (const Run& run : runs) ms = std::min(ms, run.ms);
+    return ms;
+  };
+
+  // Stopped while the slow pages are read.
+  bool done = false;
+  quillorn::SiteCheck stopped(slow, Options(), nullptr, [&] { done = true; });
+  stopped.Start();
+  IterateFor(3000);
+  const int readers_at_stop = ChildProcesses();
+  stopped.Stop();
+  IterateFor(1000);
+  const int readers_after = ChildProcesses();
+  const double processor_before = ProcessorMs();
+  IterateFor(1000);
+  const double processor_after = ProcessorMs() - processor_before;
+
+  std::printf("check_hostile_bench: %d addresses on %d servers answering after %d ms\n", kLinks,
+              kServers, kDelayMs);
+  for (int round = 0; round < 2; ++round) {
+    std::printf(
+        "  time limit 3 s:  alone %7.0f ms, beside %zu slow pages %7.0f ms (%zu at the "
+        "time limit)\n",
+        alone[round].ms, slow.size(), with[round].ms, with[round].time_limits);
+  }
+  std::printf("  time limit 3 s:  beside the slow pages / alone (best of 2 each): %.3f x\n",
+              best(with) / best(alone));
+  std::printf(
+      "  time limit 20 s: alone %7.0f ms, beside %zu slow pages %7.0f ms (%zu at the "
+      "time limit) = %.3f x\n",
+      alone_20.ms, slow.size(), with_20.ms, with_20.time_limits, with_20.ms / alone_20.ms);
+  std::printf(
+      "  Stop while they are read: %d page readers running at Stop, %d left 1 s after;"
+      " processor time in the second after that: %.0f ms\n",
+      readers_at_stop, readers_after, processor_after);
+  return 0;
+}
