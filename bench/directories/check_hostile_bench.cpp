@@ -3,9 +3,8 @@
 // beside the two pages of tests/support/hostile_server.h that a parser takes
 // minutes over (each at two addresses spread over the list). With a time
 // limit of 3 s each list is checked twice, in turn, and the ratio of the best
-// times printed; with the program's 20 s, once each (a page that holds its
-// place for the whole time limit costs what a silent server costs: at 20 s,
-// four of them hold a quarter of the eight places for most of the check).
+// times printed; with the program's 20 s, once each (a page holds its place
+// for at most the two seconds its reading may take, whatever the limit).
 // Then a check that is stopped while those pages are being read: the page
 // readers left 1 s after Stop, and the processor time this process used in
 // the second after that.

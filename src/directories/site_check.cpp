@@ -19,6 +19,10 @@ constexpr gsize kReadChunk = 64 * 1024;
 // has much to read never holds the window up.
 constexpr int kIoPriority = G_PRIORITY_DEFAULT_IDLE;
 constexpr auto kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+// A directory's page parses in a few milliseconds (a page of 1 MiB in a tenth
+// of a second); one that takes the page reader two seconds was made to hold
+// the parser, and it holds its place in the check no longer than that.
+constexpr gint64 kParseLimitMs = 2000;
 
 FetchFailure FailureOf(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return FetchFailure::kNameNotFound;
@@ -60,6 +64,7 @@ struct SiteCheck::Fetch {
   SoupSession* session = nullptr;
   GCancellable* cancellable = g_cancellable_new();
   guint timer = 0;
+  gint64 deadline_us = 0;  // when the time limit ends, on the monotonic clock
   bool timed_out = false;
   GUri* current = nullptr;
   int redirects = 0;
@@ -87,6 +92,7 @@ struct SiteCheck::Fetch {
 
   void Begin() {
     timer = g_timeout_add(time_limit_ms, &Fetch::OnTimeLimit, this);
+    deadline_us = g_get_monotonic_time() + gint64{time_limit_ms} * 1000;
     // What the browser would load: a space pasted around the address, a
     // backslash for a slash, a stray '%' it keeps as it is.
     current = g_uri_parse(BrowserAddress(address).c_str(),
@@ -216,6 +222,11 @@ struct SiteCheck::Fetch {
     GError* error = nullptr;
     reader = check->TakeReader(&error);
     if (reader == nullptr) return Fail(error);
+    const gint64 now = g_get_monotonic_time();
+    const gint64 parse_end = std::min(deadline_us, now + kParseLimitMs * 1000);
+    if (timer != 0) g_source_remove(timer);
+    timer = g_timeout_add(static_cast<guint>(std::max<gint64>(0, (parse_end - now) / 1000)),
+                          &Fetch::OnTimeLimit, this);
     std::string page_address = outcome.final_address;
     for (std::size_t at = page_address.find('\n'); at != std::string::npos;
          at = page_address.find('\n', at)) {

@@ -222,8 +222,10 @@ TEST(SiteCheck, PagesSlowToParseEndAtTheTimeLimit) {
   server.Serve("/unclosed", pages[1]);
   server.Serve("/form", kForm);
 
+  // The program's own time limit: a page holds its place while it may parse,
+  // far less than the address's whole time.
   const CheckRun run = CheckAll(
-      {server.Url("/attributes"), server.Url("/unclosed"), server.Url("/form")}, Options(3000));
+      {server.Url("/attributes"), server.Url("/unclosed"), server.Url("/form")}, Options(20000));
   ASSERT_TRUE(run.done);
   const std::map<std::string, std::string> expected = {
       {server.Url("/attributes"), "no answer: time limit"},
@@ -232,7 +234,7 @@ TEST(SiteCheck, PagesSlowToParseEndAtTheTimeLimit) {
   };
   EXPECT_EQ(run.verdicts, expected);
   // The form waited for one of the two places on its server.
-  EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 2000));
+  EXPECT_LT(run.took, std::chrono::milliseconds(2000 + 3000));
   ExpectNothingGoesOn();
 }
 
