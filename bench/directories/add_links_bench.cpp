@@ -21,23 +21,16 @@
 
 #include "app/main_window.h"
 #include "base/text_file.h"
+#include "support/main_loop_clock.h"
 #include "support/temp_folder.h"
 #include "widgets/styles.h"
 
 namespace {
 
+using quillorn::bench::IterateFor;
+using quillorn::bench::Milliseconds;
+
 constexpr int kAddedLinks = 3000;
-
-double Milliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void IterateFor(double ms) {
-  const double end = Milliseconds() + ms;
-  while (Milliseconds() < end) g_main_context_iteration(nullptr, FALSE);
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

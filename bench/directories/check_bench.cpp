@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "directories/check_directories_dialog.h"
 #include "support/delayed_server.h"
+#include "support/main_loop_clock.h"
 #include "support/resident_memory.h"
 #include "support/temp_folder.h"
 #include "widgets/modal.h"
@@ -31,20 +32,12 @@
 
 namespace {
 
+using quillorn::bench::IterateFor;
+using quillorn::bench::Milliseconds;
+
 constexpr int kLinks = 3000;
 constexpr int kServers = 8;
 constexpr int kDelayMs = 50;
-
-double Milliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void IterateFor(double ms) {
-  const double end = Milliseconds() + ms;
-  while (Milliseconds() < end) g_main_context_iteration(nullptr, FALSE);
-}
 
 }  // namespace
 

@@ -27,25 +27,16 @@
 #include "support/delayed_server.h"
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
+#include "support/main_loop_clock.h"
 
 namespace {
+
+using quillorn::bench::IterateFor;
+using quillorn::bench::Milliseconds;
 
 constexpr int kLinks = 3000;
 constexpr int kServers = 8;
 constexpr int kDelayMs = 50;
-
-double Milliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void IterateFor(double ms) {
-  const double end = Milliseconds() + ms;
-  while (Milliseconds() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-}
 
 double ProcessorMs() {
   rusage usage{};
@@ -140,13 +131,13 @@ int main() {
   bool done = false;
   quillorn::SiteCheck stopped(slow, Options(), nullptr, [&] { done = true; });
   stopped.Start();
-  IterateFor(3000);
+  IterateFor(3000, true);
   const int readers_at_stop = ChildProcesses();
   stopped.Stop();
-  IterateFor(1000);
+  IterateFor(1000, true);
   const int readers_after = ChildProcesses();
   const double processor_before = ProcessorMs();
-  IterateFor(1000);
+  IterateFor(1000, true);
   const double processor_after = ProcessorMs() - processor_before;
 
   std::printf("check_hostile_bench: %d addresses on %d servers answering after %d ms\n", kLinks,
