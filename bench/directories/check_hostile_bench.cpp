@@ -10,14 +10,9 @@
 // the second after that.
 //
 //   check_hostile_bench
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +23,7 @@
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
 #include "support/main_loop_clock.h"
+#include "support/process_usage.h"
 
 namespace {
 
@@ -37,31 +33,6 @@ using quillorn::bench::Milliseconds;
 constexpr int kLinks = 3000;
 constexpr int kServers = 8;
 constexpr int kDelayMs = 50;
-
-double ProcessorMs() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-int ChildProcesses() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    if (!std::getline(stat, text)) continue;
-    const auto end_of_name = text.rfind(')');
-    long parent = 0;
-    char state = 0;
-    if (end_of_name != std::string::npos &&
-        std::sscanf(text.c_str() + end_of_name + 1, " %c %ld", &state, &parent) == 2 &&
-        parent == ::getpid()) {
-      ++count;
-    }
-  }
-  return count;
-}
 
 quillorn::SiteCheckOptions Options(unsigned time_limit_ms = 20000) {
   quillorn::SiteCheckOptions options;
@@ -132,13 +103,13 @@ int main() {
   quillorn::SiteCheck stopped(slow, Options(), nullptr, [&] { done = true; });
   stopped.Start();
   IterateFor(3000, true);
-  const int readers_at_stop = ChildProcesses();
+  const int readers_at_stop = quillorn::testing::ChildProcesses();
   stopped.Stop();
   IterateFor(1000, true);
-  const int readers_after = ChildProcesses();
-  const double processor_before = ProcessorMs();
+  const int readers_after = quillorn::testing::ChildProcesses();
+  const double processor_before = quillorn::testing::ProcessorSeconds() * 1e3;
   IterateFor(1000, true);
-  const double processor_after = ProcessorMs() - processor_before;
+  const double processor_after = quillorn::testing::ProcessorSeconds() * 1e3 - processor_before;
 
   std::printf("check_hostile_bench: %d addresses on %d servers answering after %d ms\n", kLinks,
               kServers, kDelayMs);

@@ -6,27 +6,27 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
+#include "support/process_usage.h"
 #include "support/temp_folder.h"
 
 namespace quillorn {
 namespace {
 
+using testing::ChildProcesses;
 using testing::HostileServer;
 using testing::LocalHttpServer;
+using testing::ProcessorSeconds;
 
 constexpr char kForm[] = "<html><body><form><input name=title><input name=url></form>";
 
@@ -59,33 +59,6 @@ bool IterateUntil(const std::function<bool()>& done, double seconds) {
     if (!g_main_context_iteration(nullptr, false)) g_usleep(1000);
   }
   return true;
-}
-
-// The processor time this process has used so far, all its threads together.
-double ProcessorSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// How many processes this one started that are not yet gone.
-int ChildProcesses() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    if (!std::getline(stat, text)) continue;
-    const auto end_of_name = text.rfind(')');
-    if (end_of_name == std::string::npos) continue;
-    char state = 0;
-    long parent = 0;
-    if (std::sscanf(text.c_str() + end_of_name + 1, " %c %ld", &state, &parent) == 2 &&
-        parent == ::getpid()) {
-      ++count;
-    }
-  }
-  return count;
 }
 
 // Nothing of a check goes on: no process it started is left, and this process
