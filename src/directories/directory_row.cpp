@@ -5,6 +5,7 @@
 
 #include "base/display_text.h"
 #include "directories/warning_mark.h"
+#include "widgets/accessible_label.h"
 
 namespace quillorn {
 
@@ -71,12 +72,8 @@ void DirectoryRow::Describe() {
   // keeps it when the tooltip goes, and a description that is reset is not
   // told to the screen readers that keep what they heard: the row's and the
   // entry's descriptions are set to what the row shows, empty without a mark.
-  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                 said.c_str(), -1);
-  if (Gtk::Widget* entry = get_parent()) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(entry->gobj()),
-                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, said.c_str(), -1);
-  }
+  SetAccessibleDescription(*this, said);
+  if (Gtk::Widget* entry = get_parent()) SetAccessibleDescription(*entry, said);
 }
 
 void DirectoryRow::Forget() {

@@ -7,8 +7,8 @@
 // reader, a process of its own (`quillorn-page-reader`, html_page.h), which
 // reads one page after another (at most one reader for each request that may
 // run at once): a page the parser would take minutes over is ended with its
-// reader at the time limit, and Stop or the check's end kills every reader,
-// so that nothing of a check goes on after it. The pace is the scheduler's
+// reader after two seconds of reading (or at the time limit, if sooner), and Stop or the check's
+// end kills every reader, so that nothing of a check goes on after it. The pace is the scheduler's
 // (check_scheduler.h); the verdicts are Judge's (check_verdict.h).
 #pragma once
 

@@ -75,6 +75,14 @@ GHashTable* NewAttributes(const std::string& name) {
   return attributes;
 }
 
+// The password as the keyring keeps it: text that is valid UTF-8 as
+// "text/plain", any other bytes as "application/octet-stream".
+SecretValue* NewSecretValue(const std::string& password) {
+  const bool text = g_utf8_validate(password.data(), static_cast<gssize>(password.size()), nullptr);
+  return secret_value_new(password.data(), static_cast<gssize>(password.size()),
+                          text ? "text/plain" : "application/octet-stream");
+}
+
 // One call on its way through libsecret. It holds what its answer needs, so
 // that it outlives the store when the store goes first.
 struct Call {
@@ -288,11 +296,7 @@ void OnLookupSearched(GObject*, GAsyncResult* result, gpointer data) {
       // Taken over: kept anew under this folder, then the earlier item goes.
       call->earlier = SECRET_ITEM(g_object_ref(earlier));
       call->password = std::move(*secret);
-      const bool text = g_utf8_validate(call->password.data(),
-                                        static_cast<gssize>(call->password.size()), nullptr);
-      SecretValue* value =
-          secret_value_new(call->password.data(), static_cast<gssize>(call->password.size()),
-                           text ? "text/plain" : "application/octet-stream");
+      SecretValue* value = NewSecretValue(call->password);
       GHashTable* attributes = call->attributes;
       GCancellable* cancellable = call->cancellable;
       const std::string label = call->label;
@@ -401,9 +405,7 @@ void SecretServiceStore::Store(const std::string& name, const std::string& passw
   auto call = std::make_unique<Call>(cancellable_, folder_, name);
   call->done = std::move(done);
   call->password = password;
-  const bool text = g_utf8_validate(password.data(), static_cast<gssize>(password.size()), nullptr);
-  SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()),
-                                        text ? "text/plain" : "application/octet-stream");
+  SecretValue* value = NewSecretValue(password);
   GHashTable* attributes = call->attributes;
   const std::string label = call->label;
   secret_password_storev_binary(Schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
