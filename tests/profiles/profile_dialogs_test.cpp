@@ -378,7 +378,11 @@ TEST_F(ProfileDialogsTest, OkTakesTheFormChoicesOfTheSelectedProfileAndEmptiesTh
         << "entry " << step.entry << ": category \"" << state.ActiveChoices.CategoryOption << "\"";
     RunFor(0.01);
   }
-  EXPECT_EQ(ReadFile(Info() / "Alpha.txt"), Bytes(Sample("Alpha"), {"business", "partner", ""}));
+  // The password moves out of the file once the keyring has it, which may be
+  // after the profile is active.
+  const std::string moved_out = Bytes(Sample("Alpha"), {"business", "partner", ""});
+  WaitUntil([&] { return ReadFile(Info() / "Alpha.txt") == moved_out; }, 10);
+  EXPECT_EQ(ReadFile(Info() / "Alpha.txt"), moved_out);
   EXPECT_TRUE(InKeyring("Alpha") == "ok-1");
 }
 
