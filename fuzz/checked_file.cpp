@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "base/text_file.h"
-#include "directories/checked_file.h"
+#include "checks/checked_file.h"
 #include "temp_folder.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/text_file.h"
-#include "directories/submission_log.h"
+#include "records/submission_log.h"
 #include "temp_folder.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "automation/fill_report.h"
 #include "automation/webkit_browser.h"
 #include "base/program_folder.h"
-#include "directories/checked_file.h"
+#include "checks/checked_file.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
-#include "directories/site_check.h"
-#include "directories/submission_log.h"
+#include "checks/site_check.h"
+#include "records/submission_log.h"
 
 namespace quillorn {
 

@@ -13,7 +13,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "app/main_window.h"
-#include "directories/record_date.h"
+#include "records/record_date.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_dialog.h"
 #include "support/filling_window.h"

@@ -1,6 +1,6 @@
 // The check against real servers on 127.0.0.1 (and `localhost`, another site),
 // among them servers that misbehave on purpose.
-#include "directories/site_check.h"
+#include "checks/site_check.h"
 
 #include <arpa/inet.h>
 #include <glib.h>

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "directories/directory_table.h"
-#include "directories/submission_log.h"
+#include "records/submission_log.h"
 #include "profiles/profile_state.h"
 
 namespace quillorn {

@@ -1,9 +1,9 @@
-#include "directories/submission_log.h"
+#include "records/submission_log.h"
 
 #include <gtest/gtest.h>
 
 #include "base/same_site.h"
-#include "directories/record_date.h"
+#include "records/record_date.h"
 #include "support/temp_folder.h"
 
 namespace quillorn {

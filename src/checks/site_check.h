@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "directories/check_scheduler.h"
-#include "directories/check_verdict.h"
+#include "checks/check_scheduler.h"
+#include "checks/check_verdict.h"
 
 // libsoup's session and GLib's process and error, kept out of this header.
 typedef struct _SoupSession SoupSession;

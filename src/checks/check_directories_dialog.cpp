@@ -1,10 +1,10 @@
-#include "directories/check_directories_dialog.h"
+#include "checks/check_directories_dialog.h"
 
 #include <glibmm/main.h>
 
 #include "base/display_text.h"
-#include "directories/record_date.h"
-#include "directories/submission_log.h"
+#include "records/record_date.h"
+#include "records/submission_log.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
 

@@ -1,4 +1,4 @@
-#include "directories/submission_target.h"
+#include "records/submission_target.h"
 
 #include "base/same_site.h"
 #include "directories/label_lookup.h"

@@ -1,9 +1,9 @@
-#include "directories/checked_file.h"
+#include "checks/checked_file.h"
 
 #include <gtest/gtest.h>
 
 #include "base/text_file.h"
-#include "directories/check_targets.h"
+#include "checks/check_targets.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 

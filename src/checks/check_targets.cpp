@@ -1,4 +1,4 @@
-#include "directories/check_targets.h"
+#include "checks/check_targets.h"
 
 #include <unordered_set>
 

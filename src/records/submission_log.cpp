@@ -1,6 +1,6 @@
-#include "directories/submission_log.h"
+#include "records/submission_log.h"
 
-#include "directories/record_date.h"
+#include "records/record_date.h"
 
 namespace quillorn {
 

@@ -1,4 +1,4 @@
-#include "directories/submission_target.h"
+#include "records/submission_target.h"
 
 #include <gtest/gtest.h>
 

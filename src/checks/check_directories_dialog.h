@@ -23,9 +23,9 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
-#include "directories/check_targets.h"
-#include "directories/checked_file.h"
-#include "directories/site_check.h"
+#include "checks/check_targets.h"
+#include "checks/checked_file.h"
+#include "checks/site_check.h"
 
 namespace quillorn {
 

@@ -22,7 +22,7 @@
 #include <gtkmm/init.h>
 
 #include "app/main_window.h"
-#include "directories/check_directories_dialog.h"
+#include "checks/check_directories_dialog.h"
 #include "support/delayed_server.h"
 #include "support/main_loop_clock.h"
 #include "support/resident_memory.h"

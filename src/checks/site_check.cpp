@@ -1,4 +1,4 @@
-#include "directories/site_check.h"
+#include "checks/site_check.h"
 
 #include <libsoup/soup.h>
 
@@ -8,7 +8,7 @@
 
 #include "base/browser_address.h"
 #include "base/same_site.h"
-#include "directories/html_page.h"
+#include "checks/html_page.h"
 
 namespace quillorn {
 

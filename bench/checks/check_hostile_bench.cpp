@@ -18,7 +18,7 @@
 
 #include <glib.h>
 
-#include "directories/site_check.h"
+#include "checks/site_check.h"
 #include "support/delayed_server.h"
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"

@@ -1,10 +1,10 @@
-#include "directories/check_verdict.h"
+#include "checks/check_verdict.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "directories/html_page.h"
+#include "checks/html_page.h"
 
 namespace quillorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "directories/check_scheduler.h"
+#include "checks/check_scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "directories/check_verdict.h"
+#include "checks/check_verdict.h"
 
 #include <charconv>
 

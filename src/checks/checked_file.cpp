@@ -1,9 +1,9 @@
-#include "directories/checked_file.h"
+#include "checks/checked_file.h"
 
 #include <glib.h>
 
 #include "base/text_file.h"
-#include "directories/record_date.h"
+#include "records/record_date.h"
 
 namespace quillorn {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "directories/check_verdict.h"
-#include "directories/checked_file.h"
+#include "checks/check_verdict.h"
+#include "checks/checked_file.h"
 #include "directories/directory_list_view.h"
 #include "directories/directory_table.h"
 

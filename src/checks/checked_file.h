@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "directories/check_verdict.h"
+#include "checks/check_verdict.h"
 
 namespace quillorn {
 

@@ -1,4 +1,4 @@
-#include "directories/html_page.h"
+#include "checks/html_page.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>

@@ -8,7 +8,7 @@
 
 #include "app/main_window.h"
 #include "base/text_file.h"
-#include "directories/check_directories_dialog.h"
+#include "checks/check_directories_dialog.h"
 #include "directories/directory_row.h"
 #include "support/gui_support.h"
 #include "support/hostile_server.h"

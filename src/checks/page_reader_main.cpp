@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "directories/html_page.h"
+#include "checks/html_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "directories/record_date.h"
+#include "records/record_date.h"
 
 #include <glib.h>
 
