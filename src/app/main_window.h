@@ -19,9 +19,9 @@
 #include "automation/webkit_browser.h"
 #include "base/program_folder.h"
 #include "checks/checked_file.h"
+#include "checks/site_check.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
-#include "checks/site_check.h"
 #include "records/submission_log.h"
 
 namespace quillorn {

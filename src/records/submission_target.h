@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "directories/directory_table.h"
-#include "records/submission_log.h"
 #include "profiles/profile_state.h"
+#include "records/submission_log.h"
 
 namespace quillorn {
 

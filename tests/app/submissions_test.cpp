@@ -13,9 +13,9 @@
 #include <gtkmm/messagedialog.h>
 
 #include "app/main_window.h"
-#include "records/record_date.h"
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_dialog.h"
+#include "records/record_date.h"
 #include "support/filling_window.h"
 #include "support/pointer_click.h"
 #include "support/temp_folder.h"
