@@ -1,0 +1,83 @@
+// Reading a directory's page for a listing (libxml2's HTML parser): the
+// search form it offers, the links that lead to a search, and the links to
+// the profile's site or to the directory's own page of it. Page readers
+// (page_reader_main.cpp) read the pages; the verification (listing_verify.h)
+// makes the requests.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillorn {
+
+// Whose listing is looked for.
+struct ListingQuery {
+  std::string site_address;  // the profile's site address
+  std::string site_title;    // the profile's title
+};
+
+// A form that searches the directory. A form whose role, id, class, name,
+// action or button says "search", or a GET form with a single text box; a
+// POST form only when it says "search". Never any other form (a newsletter,
+// a login, a submission).
+struct SearchForm {
+  bool post = false;
+  std::string action;  // the absolute address the form is sent to
+  // Every control sent, in page order, with the value the page gives it
+  // (hidden fields and choices as they are; other text boxes empty).
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::size_t query_field = 0;  // the text box that takes the query
+
+  bool operator==(const SearchForm&) const = default;
+};
+
+// A link to the profile's site.
+struct ListingLink {
+  std::string address;  // absolute
+  std::string rel;      // RelWords of its rel attribute
+
+  bool operator==(const ListingLink&) const = default;
+};
+
+// What a page offers the verification.
+struct ListingReading {
+  std::optional<SearchForm> search_form;
+  // Links on the directory's site whose text, title or address says
+  // "search" (at most three), for a front page without a search form.
+  std::vector<std::string> search_links;
+  // The first <a href> on the profile's site (SameSite), if any.
+  std::optional<ListingLink> listing;
+  // Links on the directory's site whose text or title names the profile's
+  // site (its address or title) or whose address holds the site's host: the
+  // directory's page of a result, or its redirect to the site (at most five;
+  // never the search form's own address).
+  std::vector<std::string> result_links;
+  // The page is a bot check or captcha wall rather than the directory's.
+  bool challenge = false;
+
+  bool operator==(const ListingReading&) const = default;
+};
+
+// Reads the page `html` at `page_address`.
+ListingReading ReadListingPage(std::string_view html, std::string_view page_address,
+                               const ListingQuery& query);
+
+// A request of the directory's search.
+struct SearchRequest {
+  bool post = false;
+  std::string address;  // for GET, with the form's fields as its query
+  std::string body;     // for POST, application/x-www-form-urlencoded
+};
+// The request that sends `query` in the form's query box.
+SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query);
+
+// A page reader's answer: the reading as text and back (a reading survives
+// the round trip whatever bytes its strings hold).
+std::string FormatListingReading(const ListingReading& reading);
+std::optional<ListingReading> ParseListingReading(std::string_view text);
+
+}  // namespace quillorn

@@ -1,0 +1,68 @@
+// "listings.txt": what the user and the verifications know of each listing,
+// one line a profile title and directory address: the date of the last
+// verification (YYYY-MM-DD, or empty before the first), the profile's title,
+// the directory's address as "submitted.txt" holds it, the state's word, the
+// place's word, the rel words, the page where the link was found, the listing
+// page the user gave, and the user's note, TAB-separated, CR LF; bytes as
+// they are. The file is rewritten whole at once (g_file_set_contents) with
+// each change: read again as it is then, the changed records replacing the
+// lines of their profile and directory where they stand and new ones added at
+// the end, every other line (one this version cannot read included) kept byte
+// for byte.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "checks/listing_state.h"
+
+namespace quillorn {
+
+struct ListingRecord {
+  std::string title;    // the profile's title, as in "submitted.txt"
+  std::string address;  // the directory's address, as in "submitted.txt"
+  std::string verified;  // YYYY-MM-DD of the last verification; empty before one
+  ListingState state;
+  std::string found_page;  // where the last verification found the link
+  std::string given_page;  // the listing page the user gave
+  std::string note;
+
+  // The listing page shown: the one found, else the one given.
+  const std::string& ListingPage() const { return found_page.empty() ? given_page : found_page; }
+  bool operator==(const ListingRecord&) const = default;
+};
+
+// The line of a record, CR LF included; nothing when the title or the address
+// is empty or holds a TAB, CR or LF. A TAB, CR or LF in a page or the note
+// becomes a space.
+std::optional<std::string> FormatListingLine(const ListingRecord& record);
+// The record a line holds (without its line end); nothing for a line that is
+// no record FormatListingLine writes.
+std::optional<ListingRecord> ParseListingLine(std::string_view line);
+
+// The records known, by profile title and directory address.
+class ListingsLog {
+ public:
+  // Reads the file: a missing file is an empty log; lines that are no record
+  // are skipped (and kept in the file by UpdateListingsFile). Of two lines of
+  // one key, the later.
+  void Load(const std::filesystem::path& file);
+  void Put(const ListingRecord& record);
+  const ListingRecord* Find(std::string_view title, std::string_view address) const;
+  std::size_t size() const { return records_.size(); }
+
+ private:
+  std::map<std::pair<std::string, std::string>, ListingRecord, std::less<>> records_;
+};
+
+// Rewrites the file as described above with `changed`, all or nothing; false
+// with the reason in `error` when it could not (the file is then as it was).
+bool UpdateListingsFile(const std::filesystem::path& file,
+                        const std::vector<ListingRecord>& changed, std::string& error);
+
+}  // namespace quillorn
