@@ -8,11 +8,16 @@ button is, so that the test can click it. Each served page carries a load
 number; a report belongs to the load that sent it, so a page that was opened
 earlier can never answer for a later visit. Sending a form posts it to
 "/<site>/sent", which the site counts.
+
+The site's front page offers a search, as directory scripts do: a GET form
+with one box that sends "q" to "/search", whose results link to the address
+of every form sent whose address or title holds the query (the listing).
 """
 
 import html
 import json
 import threading
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 # Field names on every form, and the profile field the filler puts into each.
@@ -69,6 +74,22 @@ _PAGE = """<!DOCTYPE html>
 </body></html>
 """
 
+_FRONT_PAGE = b"""<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Directories</title></head>
+<body>
+<form action="/search" method="get" id="search-form">
+<input type="text" name="q" size="30"> <input type="submit" value="Search">
+</form>
+</body></html>
+"""
+
+
+def _results_page(query, listings):
+    links = "".join(f'<li><a href="{html.escape(url)}">{html.escape(title)}</a></li>'
+                    for url, title in listings)
+    return (f'<!DOCTYPE html><html><head><meta charset="utf-8"><title>Search</title></head>'
+            f'<body><p>Results for {html.escape(query)}</p><ul>{links}</ul></body></html>')
+
 
 def _form_fields():
     rows = []
@@ -93,6 +114,8 @@ class FormSite:
         self._reports = {}  # site -> (load number, values) of its latest load's report
         self._places = {}  # site -> (load number, box) of its latest load's "Send" button
         self.sent = []  # sites whose form was sent, in order
+        self.listings = []  # (address, title) of each form sent, which the search finds
+        self.searches = []  # the queries the search was asked
         self.unexpected = []  # requests for anything but forms, reports and the icon
         site = self
 
@@ -100,9 +123,28 @@ class FormSite:
             def log_message(self, *args):
                 pass
 
+            def answer(self, body):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Cache-Control", "no-store")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
             def do_GET(self):
-                path = self.path.split("?")[0]
+                path, _, query = self.path.partition("?")
                 parts = path.strip("/").split("/")
+                if path == "/":
+                    self.answer(_FRONT_PAGE)
+                    return
+                if path == "/search":
+                    asked = urllib.parse.parse_qs(query).get("q", [""])[0]
+                    with site._lock:
+                        site.searches.append(asked)
+                        found = [(url, title) for url, title in site.listings
+                                 if asked and (asked in url or asked in title)]
+                    self.answer(_results_page(asked, found).encode())
+                    return
                 if len(parts) == 2 and parts[1] == "submit.html":
                     body = site._serve_form(parts[0]).encode()
                     self.send_response(200)
@@ -134,8 +176,11 @@ class FormSite:
                     self.end_headers()
                     return
                 if len(parts) == 2 and parts[1] == "sent":
+                    fields = urllib.parse.parse_qs(body.decode(errors="replace"))
                     with site._lock:
                         site.sent.append(parts[0])
+                        site.listings.append((fields.get("url", [""])[0],
+                                              fields.get("title", [""])[0]))
                     page = b"<!DOCTYPE html><title>Sent</title><p>Thank you."
                     self.send_response(200)
                     self.send_header("Content-Type", "text/html; charset=utf-8")
