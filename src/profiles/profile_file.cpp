@@ -4,7 +4,6 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "base/text_file.h"
 #include "profiles/profile_name.h"
@@ -34,21 +33,6 @@ std::string WriteFailureReason(const GError* error) {
     }
   }
   return std::string("The profile could not be saved: ") + error->message;
-}
-
-// Where writing `path` puts the bytes: the file a symbolic link leads to (a
-// link to a link is followed on), so that the link stays; `path` itself when
-// it is no link. A link that leads nowhere yet is written through all the
-// same, making its target.
-std::filesystem::path WrittenPath(std::filesystem::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
 }
 
 // A temporary file beside the target, renamed over it once complete; GLib
