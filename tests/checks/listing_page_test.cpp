@@ -6,12 +6,24 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "base/text_file.h"
+#include "support/temp_folder.h"
 
 namespace quillorn {
+
+// Readable failures.
+void PrintTo(const SearchForm& form, std::ostream* os) {
+  *os << (form.post ? "POST " : "GET ") << form.action << " query " << form.query_field << " {";
+  for (const auto& [name, value] : form.fields) *os << " " << name << "=" << value;
+  *os << " }";
+}
+void PrintTo(const ListingLink& link, std::ostream* os) {
+  *os << link.address << " rel=" << link.rel;
+}
+
 namespace {
 
 const ListingQuery kSite{"http://site.example/", "Blue Kites"};
@@ -438,6 +450,121 @@ TEST(ListingPage, KeepsToItsBoundsOnAPageOfManyLinksAndForms) {
   EXPECT_EQ(reading.result_links.size(), 5u);
   EXPECT_EQ(reading.search_form, std::nullopt);
   EXPECT_TRUE(ParseListingReading(FormatListingReading(reading)));
+}
+
+std::string Fixture(const std::string& name) {
+  return testing::ReadFile(std::string(QUILLORN_LISTING_PAGES) + "/" + name);
+}
+
+struct FixtureCase {
+  const char* file;
+  const char* address;  // where the page was served
+  std::optional<SearchForm> form;
+  std::vector<std::string> search_links;
+  std::optional<ListingLink> listing;
+  std::vector<std::string> results;
+  bool challenge = false;
+};
+
+// Pages that follow the markup of directory scripts in use: front pages with
+// a search form of one and of two text boxes, a POST search beside a POST
+// newsletter and a login, none but a link to the search, result pages that
+// link to the site or to the directory's page of it, that page with its
+// redirect, a bot check and a submission page with a captcha.
+TEST(ListingPage, ReadsThePagesOfDirectoryScripts) {
+  const FixtureCase cases[] = {
+      {"front_get_one_box.html",
+       "http://dir.example/",
+       SearchForm{
+           false, "http://dir.example/", {{"search", ""}, {"id_catalog", "0"}, {"logic", "0"}}, 0},
+       {},
+       std::nullopt,
+       {}},
+      {"front_two_boxes.html",
+       "https://dir.example/",
+       SearchForm{false,
+                  "https://dir.example/listings/",
+                  {{"do", "search"}, {"what", ""}, {"where", ""}, {"radius", "5"}},
+                  1},
+       {},
+       std::nullopt,
+       {}},
+      {"front_post_search_newsletter.html",
+       "http://dir.example/",
+       SearchForm{true,
+                  "http://dir.example/guide/index.php?go=search",
+                  {{"token", "a1b2c3"}, {"keyword", ""}, {"in", "title"}, {"btn_search", "Search"}},
+                  1},
+       {},
+       std::nullopt,
+       {}},
+      {"front_no_search.html",
+       "http://dir.example/",
+       std::nullopt,
+       {"http://dir.example/search.php"},
+       std::nullopt,
+       {}},
+      {"search_page.html",
+       "http://dir.example/search.php",
+       SearchForm{false,
+                  "http://dir.example/search.php",
+                  {{"term", ""},
+                   {"search_in", "title"},
+                   {"sort_by", "alphabetical"},
+                   {"search_type", "links"}},
+                  0},
+       {},
+       std::nullopt,
+       {}},
+      {"results_direct_nofollow.html",
+       "http://dir.example/search.php?term=http%3A%2F%2Fsite.example%2F&search_in=title",
+       SearchForm{
+           false, "http://dir.example/search.php", {{"term", ""}, {"search_in", "title"}}, 0},
+       {"http://dir.example/search.php?term=http%3A%2F%2Fsite.example%2F&search_in=title&page=2"},
+       ListingLink{"http://site.example/", "nofollow"},
+       {}},
+      {"results_detail_only.html",
+       "http://dir.example/search.php?query=Blue+Kites&action=results",
+       SearchForm{false,
+                  "http://dir.example/search.php",
+                  {{"query", ""},
+                   {"andor", "AND"},
+                   {"mids[]", "4"},
+                   {"action", "results"},
+                   {"submit", "Search"}},
+                  0},
+       {"http://dir.example/search.php?query=Blue+Kites&action=showall"},
+       std::nullopt,
+       {"http://dir.example/modules/links/singlelink.php?cid=3&lid=17"}},
+      {"detail_out_redirect.html",
+       "http://dir.example/modules/links/singlelink.php?cid=3&lid=17",
+       std::nullopt,
+       {},
+       std::nullopt,
+       {"http://dir.example/modules/links/out.php?id=17"}},
+      {"challenge_403.html", "http://dir.example/", std::nullopt, {}, std::nullopt, {}, true},
+      {"submit_with_captcha.html",
+       "http://dir.example/submit.php",
+       std::nullopt,
+       {},
+       std::nullopt,
+       {}},
+  };
+  for (const FixtureCase& c : cases) {
+    const ListingReading reading = ReadListingPage(Fixture(c.file), c.address, kSite);
+    EXPECT_EQ(reading.search_form, c.form) << c.file;
+    EXPECT_EQ(reading.search_links, c.search_links) << c.file;
+    EXPECT_EQ(reading.listing, c.listing) << c.file;
+    EXPECT_EQ(reading.result_links, c.results) << c.file;
+    EXPECT_EQ(reading.challenge, c.challenge) << c.file;
+  }
+
+  // The front page's form asked for the site.
+  const auto form =
+      ReadListingPage(Fixture("front_get_one_box.html"), "http://dir.example/", kSite).search_form;
+  ASSERT_TRUE(form);
+  EXPECT_EQ(MakeSearchRequest(*form, kSite.site_address).address,
+            "http://dir.example/?search=http%3A%2F%2Fsite.example%2F&id_catalog=0&logic=0");
 }
 
 // Runs the page reader as built in its listing mode on `input`; its output.
