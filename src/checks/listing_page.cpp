@@ -142,24 +142,6 @@ std::string Squeezed(std::string_view text) {
   return out;
 }
 
-// RelWords until listing_state.cpp is merged.
-std::string LocalRelWords(std::string_view rel) {
-  std::string words;
-  const std::string lower = Words(std::string(rel));
-  for (std::string_view word : {"nofollow", "sponsored", "ugc"}) {
-    std::string_view rest = lower;
-    bool found = false;
-    while (!rest.empty()) {
-      const std::size_t space = rest.find(' ');
-      if (rest.substr(0, space) == word) found = true;
-      if (space == std::string_view::npos) break;
-      rest = rest.substr(space + 1);
-    }
-    if (found) words += (words.empty() ? "" : " ") + std::string(word);
-  }
-  return words;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -806,7 +788,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
     if (!IsWebAddress(address) || address.size() > kMaxText) continue;
     const auto [on_profile_site, on_page_site] = site_of(address);
     if (want_listing && on_profile_site) {
-      reading.listing = ListingLink{address, LocalRelWords(Attribute(anchor.node, "rel"))};
+      reading.listing = ListingLink{address, RelWords(Attribute(anchor.node, "rel"))};
     }
     if (!on_page_site || address == page) continue;
     if (says_search && std::find(reading.search_links.begin(), reading.search_links.end(),
