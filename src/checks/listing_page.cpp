@@ -882,6 +882,8 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+// A string of the text read back; nothing for a byte or an escape that
+// Escaped would not write, so that every reading has one text.
 std::optional<std::string> Unescaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -892,11 +894,20 @@ std::optional<std::string> Unescaped(std::string_view text) {
       out += c;
       continue;
     }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
+    const std::string_view escape = text.substr(i, 3);
+    if (escape == "%25") {
+      out += '%';
+    } else if (escape == "%09") {
+      out += '\t';
+    } else if (escape == "%0D") {
+      out += '\r';
+    } else if (escape == "%0A") {
+      out += '\n';
+    } else if (escape == "%00") {
+      out += '\0';
+    } else {
+      return std::nullopt;
+    }
     i += 2;
   }
   return out;

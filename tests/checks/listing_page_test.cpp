@@ -376,6 +376,8 @@ TEST(ListingPage, RejectsAMalformedReading) {
       "quillorn-listing-reading 1\nchallenge\t0\nlisting\thttp://s.example/\nend\n",  // no rel
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%2\nend\n",            // cut escape
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%zz\nend\n",
+      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%0a\nend\n",  // not as written
+      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%41\nend\n",
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\rb\nend\n",
       std::string("quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\0b\nend\n", 54),
       "quillorn-listing-reading 1\nchallenge\t0\nfield\tq\t\nend\n",  // a field without a form
