@@ -689,7 +689,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
                                const ListingQuery& query) {
   ListingReading reading;
   const int size = html.size() > INT_MAX ? INT_MAX : static_cast<int>(html.size());
-  xmlDoc* doc = htmlReadMemory(html.data(), size, nullptr, "UTF-8",
+  xmlDoc* doc = htmlReadMemory(html.data(), size, nullptr, nullptr,
                                HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                    HTML_PARSE_NONET | HTML_PARSE_COMPACT | XML_PARSE_HUGE);
   if (doc == nullptr) return reading;

@@ -261,6 +261,7 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
        {"http://dir.example/1", "http://dir.example/2", "http://dir.example/3",
         "http://dir.example/4", "http://dir.example/5"}},
       {"a short title names nothing", "<a href=/1>a</a>", std::nullopt, {}},
+
   };
   for (const LinkCase& c : cases) {
     const ListingReading reading = Read(Body(c.page));
@@ -269,6 +270,18 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
   }
   EXPECT_TRUE(
       Read(Body("<a href=/1>a</a>"), kPage, {"http://site.example/", "a"}).result_links.empty());
+  // The page's own character set: the title in UTF-8 is named by the page's
+  // windows-1252 quotes.
+  const std::string windows_1252 =
+      "<html><head><meta http-equiv='Content-Type' content='text/html; charset=windows-1252'>"
+      "</head><body><a href=/k>\x93"
+      "Blue\x94 Kites</a></body></html>";
+  EXPECT_EQ(Read(windows_1252, kPage,
+                 {"http://site.example/",
+                  "\xe2\x80\x9c"
+                  "Blue\xe2\x80\x9d Kites"})
+                .result_links,
+            std::vector<std::string>{"http://dir.example/k"});
 }
 
 TEST(ListingPage, TheSearchedAddressRepeatedIsNoListing) {
