@@ -3,8 +3,9 @@
 // the request written, the answer read) and within this process, beside
 // libxml2's parse of the same page alone: the reading's own work over the
 // parser's, and that a page of many links is read well within a second.
-// Pages: links on the directory's site, links to 100,000 other sites, and
-// links that all name the profile's site and say "search".
+// Pages: links on the directory's site, links to 100,000 other sites, links
+// that all name the profile's site and say "search", and links each inside
+// the one before it (never closed, 200,000 elements deep).
 //
 //   listing_page_bench
 
@@ -44,6 +45,7 @@ std::string PageOf(int kind) {
     if (kind == 0) html += "<a href=/c/" + n + ">Category " + n + "</a>";
     if (kind == 1) html += "<a href=http://h" + n + ".example/>Site " + n + "</a>";
     if (kind == 2) html += "<a href='/search/" + n + "?url=site.example'>site.example</a>";
+    if (kind == 3) html += "<div><a href=/c/" + n + ">" + n;
   }
   return html + "</body></html>";
 }
@@ -77,10 +79,10 @@ double ReadInReader(const std::string& html) {
 
 int main() {
   const char* names[] = {"links on the directory's site", "links to 100,000 sites",
-                         "links naming the site"};
+                         "links naming the site", "links nested in each other"};
   std::printf("%-32s %9s %14s %14s %14s\n", "page of 100,000", "bytes", "reader ms",
               "reading cpu ms", "parse cpu ms");
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < 4; ++kind) {
     const std::string html = PageOf(kind);
     double reader = 1e9, reading = 1e9, parse = 1e9;
     for (int round = 0; round < kRounds; ++round) {

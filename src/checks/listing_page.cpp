@@ -24,7 +24,8 @@ constexpr std::size_t kMaxResultLinks = 5;
 constexpr std::size_t kMaxForms = 200;        // forms weighed on one page
 constexpr std::size_t kMaxFields = 100;       // controls a usable form sends
 constexpr std::size_t kMaxText = 8192;        // bytes of an address, name or value kept
-constexpr std::size_t kMaxTextNodes = 2000;   // nodes walked for one element's text
+constexpr std::size_t kMaxTextNodes = 100;    // nodes walked for one element's text
+constexpr std::size_t kMaxFormNodes = 20000;  // nodes walked for one form's lists
 constexpr std::size_t kMaxWordsText = 400;    // bytes of a link's or button's text read
 constexpr std::size_t kMaxLinks = 20000;      // links weighed on one page
 constexpr std::size_t kWallTextLimit = 2000;  // visible text of a page a captcha walls
@@ -54,36 +55,15 @@ constexpr std::string_view kDenyWords[] = {
 // box is one of these is no search unless it says so.
 constexpr std::string_view kDenyBoxNames[] = {"mail", "user", "login", "pass", "phone"};
 
-// Names and labels that read as the query box, in lower case with every run
-// of other characters a space.
-constexpr std::string_view kQueryNames[] = {"q",
-                                            "query",
-                                            "search",
-                                            "keyword",
-                                            "keywords",
-                                            "phrase",
-                                            "term",
-                                            "terms",
-                                            "what",
-                                            "s",
-                                            "k",
-                                            "kw",
-                                            "search text",
-                                            "searchtext",
-                                            "search query",
-                                            "searchquery",
-                                            "search term",
-                                            "searchterm",
-                                            "search terms",
-                                            "searchterms",
-                                            "search string",
-                                            "searchstring",
-                                            "find",
-                                            "query string",
-                                            "search for",
-                                            "searchword",
-                                            "search word",
-                                            "sq"};
+// Names and labels that read as the query box, in lower case with every
+// character other than a letter or digit left out ("Search Text:" reads
+// "searchtext").
+constexpr std::string_view kQueryNames[] = {
+    "q",           "query",        "search",      "keyword",   "keywords",
+    "phrase",      "term",         "terms",       "what",      "s",
+    "k",           "kw",           "sq",          "find",      "searchtext",
+    "searchquery", "searchterm",   "searchterms", "searchfor", "searchword",
+    "searchwords", "searchstring", "querystring"};
 // Parts of a name or label that make it read as the query box.
 constexpr std::string_view kQueryParts[] = {"search", "query", "keyword"};
 
@@ -223,7 +203,8 @@ bool HoldsHost(std::string_view text, std::string_view host) {
 // of the list, 2 for another attribute of the list, 1 for one that holds a
 // part of the list, 0 for none.
 int QueryScore(std::string_view text, bool is_name) {
-  const std::string words = Words(text);
+  std::string words = Words(text);
+  std::erase(words, ' ');
   if (words.empty()) return 0;
   for (std::string_view name : kQueryNames) {
     if (words == name) return is_name ? 3 : 2;
@@ -465,13 +446,13 @@ std::string OptionValue(xmlNode* option) {
 
 // The values a list sends, as a browser reads its options: a single choice
 // sends its (last) selected option, or its first that is not disabled; a
-// multiple choice sends each selected option.
-std::vector<std::string> SelectValues(xmlNode* select) {
+// multiple choice sends each selected option. Each node walked takes one of
+// `budget`, the form's.
+std::vector<std::string> SelectValues(xmlNode* select, std::size_t& budget) {
   const bool multiple = HasAttribute(select, "multiple");
   xmlNode* first = nullptr;
   std::vector<xmlNode*> selected;
-  std::size_t walked = 0;
-  for (xmlNode* at = select->children; at != nullptr && walked < kMaxTextNodes; ++walked) {
+  for (xmlNode* at = select->children; at != nullptr && budget > 0; --budget) {
     const bool option = IsElement(at, "option");
     if (option && !HasAttribute(at, "disabled")) {
       if (first == nullptr) first = at;
@@ -493,9 +474,11 @@ struct Candidate {
   bool says_search = false;
 };
 
-// The form as a search form, or nothing when it is none.
+// The form as a search form, or nothing when it is none (or only a bare one
+// when `bare_wanted` is false).
 std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts,
-                                  const std::string& page, const std::string& base) {
+                                  const std::string& page, const std::string& base,
+                                  bool bare_wanted) {
   if (form.too_many) return std::nullopt;
   const std::string method = LowerCase(Attribute(form.node, "method"));
   if (!method.empty() && method != "get" && method != "post") return std::nullopt;
@@ -506,6 +489,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
     if (Contains(squeezed, deny)) return std::nullopt;
   }
   const bool says_search = Contains(words, "search");
+  if (!says_search && !bare_wanted) return std::nullopt;
 
   std::vector<std::size_t> boxes;  // indexes into form.controls
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
@@ -566,9 +550,11 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
     return std::nullopt;
   }
 
+  std::size_t option_budget = kMaxFormNodes;
   bool submitter_seen = false;
   bool query_placed = false;
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    if (search.fields.size() > kMaxFields) return std::nullopt;
     const Control& control = form.controls[i];
     const bool disabled = HasAttribute(control.node, "disabled");
     const bool is_submit =
@@ -600,7 +586,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
           HasAttribute(control.node, "value") ? Attribute(control.node, "value") : "on";
       search.fields.emplace_back(control.name, value);
     } else if (control.kind == "select") {
-      for (std::string& value : SelectValues(control.node)) {
+      for (std::string& value : SelectValues(control.node, option_budget)) {
         search.fields.emplace_back(control.name, std::move(value));
       }
     } else if (control.kind == "button" || control.kind == "reset") {
@@ -733,7 +719,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
   // The search form: the first that says "search", else the first bare one.
   std::optional<SearchForm> bare;
   for (const FormOnPage& form : parts.forms) {
-    std::optional<Candidate> candidate = ReadForm(form, parts, page, base);
+    std::optional<Candidate> candidate = ReadForm(form, parts, page, base, !bare);
     if (!candidate) continue;
     if (candidate->says_search) {
       reading.search_form = std::move(candidate->form);
