@@ -640,6 +640,20 @@ bool AddressHoldsHost(std::string_view address, const SiteNames& site) {
   return HoldsHost(decoded, site.host);
 }
 
+// Whether a link leads to the search form's own page: its action's path, with
+// nothing in its query but the form's own fields ("index.php?a=search" is the
+// search, "index.php?a=detail&id=7" is not).
+bool IsSearchPage(std::string_view address, const std::optional<SearchForm>& form) {
+  if (!form || PathPart(address) != PathPart(form->action)) return false;
+  for (const auto& pair : QueryPairs(address)) {
+    const bool the_forms =
+        std::any_of(form->fields.begin(), form->fields.end(),
+                    [&](const auto& field) { return field.first == pair.first; });
+    if (!the_forms) return false;
+  }
+  return true;
+}
+
 // Whether a reference may lead to another host than its base's, as the
 // browser reads it (browser_address.h): it has a scheme, or starts with two
 // slashes or backslashes once spaces before it and tabs and line breaks in it
@@ -728,8 +742,6 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
     if (!bare) bare = std::move(candidate->form);
   }
   if (!reading.search_form) reading.search_form = std::move(bare);
-  const std::string_view search_path =
-      reading.search_form ? PathPart(reading.search_form->action) : std::string_view();
 
   const SiteNames site = NamesOf(query);
   // Which site each host is on, asked once a host.
@@ -782,7 +794,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
       reading.search_links.push_back(address);
     }
     if (names_site && !on_profile_site && !AsksSearch(address, reading.search_form) &&
-        !(reading.search_form && PathPart(address) == search_path && QueryPairs(address).empty()) &&
+        !IsSearchPage(address, reading.search_form) &&
         std::find(reading.result_links.begin(), reading.result_links.end(), address) ==
             reading.result_links.end()) {
       reading.result_links.push_back(address);

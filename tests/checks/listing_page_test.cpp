@@ -260,6 +260,12 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
        std::nullopt,
        {"http://dir.example/1", "http://dir.example/2", "http://dir.example/3",
         "http://dir.example/4", "http://dir.example/5"}},
+      {"the directory's page beside its search, on the same script",
+       "<form action='index.php'><input type=hidden name=a value=search><input name=q></form>"
+       "<a href='index.php?a=search'>Blue Kites again</a>"
+       "<a href='index.php?a=detail&amp;id=7'>Blue Kites</a>",
+       std::nullopt,
+       {"http://dir.example/index.php?a=detail&id=7"}},
       {"a short title names nothing", "<a href=/1>a</a>", std::nullopt, {}},
 
   };
@@ -287,11 +293,13 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
 TEST(ListingPage, TheSearchedAddressRepeatedIsNoListing) {
   // A result page that finds nothing but says what was searched, everywhere.
   const std::string page = Body(
-      "<form action='/search.php' id=search><input name=q value='http://site.example/'></form>"
+      "<form action='/search.php' id=search><input name=q value='http://site.example/'>"
+      "<input type=hidden name=in value=titles></form>"
       "<h1>Results for http://site.example/</h1><p>No listing matches site.example.</p>"
       "<a href='/search.php?q=http%3A%2F%2Fsite.example%2F&page=2'>http://site.example/</a>"
       "<a href='search.php'>Search site.example again</a>"
       "<a href='/index.php?keyword=site.example'>Blue Kites elsewhere</a>"
+      "<a href='/search.php?in=all'>Search all of site.example</a>"
       "<a href='/search.php?q=site.example'>next</a>");
   const ListingReading reading =
       Read(page, "http://dir.example/search.php?q=http%3A%2F%2Fsite.example%2F");
