@@ -469,6 +469,17 @@ std::vector<std::string> SelectValues(xmlNode* select, std::size_t& budget) {
   return values;
 }
 
+// The text of the label a control stands in, if it stands in one (a few
+// levels up at most).
+std::string EnclosingLabelText(xmlNode* control) {
+  xmlNode* at = control->parent;
+  for (int level = 0; level < 4 && at != nullptr; ++level, at = at->parent) {
+    if (IsElement(at, "label")) return TextOf(at);
+    if (IsElement(at, "form")) break;
+  }
+  return {};
+}
+
 struct Candidate {
   SearchForm form;
   bool says_search = false;
@@ -480,8 +491,10 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
                                   const std::string& page, const std::string& base,
                                   bool bare_wanted) {
   if (form.too_many) return std::nullopt;
+  // As a browser reads the method: "post", "dialog" (which sends nothing), and
+  // GET for every other value.
   const std::string method = LowerCase(Attribute(form.node, "method"));
-  if (!method.empty() && method != "get" && method != "post") return std::nullopt;
+  if (method == "dialog") return std::nullopt;
   const bool post = method == "post";
   const std::string words = FormWords(form);
   const std::string squeezed = Squeezed(words);
@@ -525,6 +538,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
         const auto label = parts.labels.find(id);
         if (label != parts.labels.end()) score = std::max(score, QueryScore(label->second, false));
       }
+      score = std::max(score, QueryScore(EnclosingLabelText(node), false));
       score = std::max(score, QueryScore(Attribute(node, "aria-label"), false));
       score = std::max(score, QueryScore(Attribute(node, "placeholder"), false));
       score = std::max(score, QueryScore(Attribute(node, "title"), false));
