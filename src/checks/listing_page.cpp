@@ -31,19 +31,21 @@ constexpr std::size_t kMaxLinks = 20000;      // links weighed on one page
 constexpr std::size_t kWallTextLimit = 2000;  // visible text of a page a captcha walls
 constexpr std::size_t kWallLinkLimit = 3;     // and its links
 
-// Page titles of bot checks. "access denied" and "403 forbidden" only count
-// beside a bot service's own marker.
-constexpr std::string_view kWallTitles[] = {"just a moment",           "attention required",
-                                            "checking your browser",   "ddos-guard",
-                                            "verifying you are human", "human verification"};
-constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden"};
+// Page titles of bot checks. "access denied", "forbidden" and "one more step"
+// only count beside a bot service's own marker.
+constexpr std::string_view kWallTitles[] = {
+    "just a moment",           "attention required", "checking your browser",  "ddos-guard",
+    "verifying you are human", "human verification", "sucuri website firewall"};
+constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden",
+                                              "one more step"};
 constexpr std::string_view kBotServiceMarkers[] = {"cloudflare", "cf-ray",     "incapsula",
                                                    "sucuri",     "ddos-guard", "perimeterx"};
 // Markers of a challenge or captcha; a page holding one is a wall only when it
 // holds little else.
 constexpr std::string_view kCaptchaMarkers[] = {
-    "cf-chl",    "challenge-platform",    "cf-turnstile",    "g-recaptcha",
-    "h-captcha", "hcaptcha.com/1/api.js", "recaptcha/api.js"};
+    "cf-chl",           "challenge-platform",  "cf-turnstile",
+    "g-recaptcha",      "h-captcha",           "hcaptcha.com/1/api.js",
+    "recaptcha/api.js", "_incapsula_resource", "captcha-delivery.com"};
 
 // Words of a form that is no search: a login, a newsletter, a submission, a
 // message. Read with '-', '_' and spaces taken out ("add-url" is "addurl").

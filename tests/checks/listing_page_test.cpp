@@ -345,6 +345,11 @@ TEST(ListingPage, TellsABotCheckFromADirectoryWithACaptcha) {
        "<title>Welcome</title><body><div class='g-recaptcha' data-sitekey=k></div>"
        "<script src='https://www.google.com/recaptcha/api.js'></script></body>",
        true},
+      {"a firewall's iframe",
+       "<html><head><meta name=robots content=noindex></head><body>"
+       "<iframe src='/_Incapsula_Resource?CWUDNSAI=2&xinfo=1'>Request unsuccessful.</iframe>"
+       "</body></html>",
+       true},
       {"a turnstile", "<body><form><div class=cf-turnstile></div></form></body>", true},
       {"a challenge script", "<body><script src='/cdn-cgi/challenge-platform/h/b'></script></body>",
        true},
