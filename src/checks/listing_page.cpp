@@ -820,28 +820,36 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
   return reading;
 }
 
+namespace {
+
+// Appends `text` as a form encodes it (application/x-www-form-urlencoded): a
+// space as '+', as browsers send it, and every byte but letters, digits and
+// "-._~" percent-escaped.
+void AppendFormEncoded(std::string& out, std::string_view text) {
+  char* escaped =
+      g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+  // '%' itself was escaped, so each "%20" is a space.
+  for (const char* c = escaped; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
+      out += '+';
+      c += 2;
+    } else {
+      out += *c;
+    }
+  }
+  g_free(escaped);
+}
+
+}  // namespace
+
 SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query) {
   std::string encoded;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    const auto& [name, page_value] = form.fields[i];
-    const std::string_view value = i == form.query_field ? query : std::string_view(page_value);
-    for (const std::string_view part : {std::string_view(name), value}) {
-      char* escaped =
-          g_uri_escape_bytes(reinterpret_cast<const guint8*>(part.data()), part.size(), nullptr);
-      // A space is '+' in a form, as browsers send it; '%' itself was escaped.
-      for (const char* c = escaped; *c != '\0'; ++c) {
-        if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
-          encoded += '+';
-          c += 2;
-        } else {
-          encoded += *c;
-        }
-      }
-      g_free(escaped);
-      encoded += part.data() == name.data() ? '=' : '&';
-    }
+    if (i > 0) encoded += '&';
+    AppendFormEncoded(encoded, form.fields[i].first);
+    encoded += '=';
+    AppendFormEncoded(encoded, i == form.query_field ? query : form.fields[i].second);
   }
-  if (!encoded.empty()) encoded.pop_back();
 
   SearchRequest request;
   request.post = form.post;
