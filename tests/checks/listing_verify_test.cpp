@@ -233,10 +233,18 @@ TEST(ListingVerification, ARefusalOrAChallengeIsBlocked) {
   }
   // A challenge on the way to the listing page the user gave, too.
   targets.push_back(TargetOf(*sites[0], sites[0]->ListingPage()));
+  // A page that looks like the directory's, but whose server says it is a
+  // challenge.
+  LocalHttpServer said;
+  said.Serve("/", "<form action=/find><input name=q></form>", "text/html",
+             "cf-mitigated: challenge\r\n");
+  targets.push_back(TargetAt(said.Url("/")));
   const VerifyRun run = VerifyAll(targets);
   ASSERT_EQ(run.done, 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(run.found[i], cases[i].found);
   EXPECT_EQ(run.found[4], "blocked: error 403: Forbidden");
+  EXPECT_EQ(run.found[5], "blocked: a challenge page");
+  EXPECT_EQ(said.Hits("/find"), 0);
 }
 
 // Each hostile answer gets a state within the time limits and holds up
