@@ -94,7 +94,8 @@ struct Verifying {
   std::string results_page;  // where the results were read
   PageFetch* request = nullptr;
   PageReaders::Read* reading = nullptr;
-  std::string page;  // the address of the page being read
+  std::string page;        // the address of the page being read
+  gint64 deadline_us = 0;  // the end of its time limit, its reading included
 };
 
 struct ListingVerification::Impl {
@@ -198,9 +199,9 @@ void ListingVerification::Impl::Begin(Verifying& v) {
 
 void ListingVerification::Impl::Fetch(Verifying& v, PageRequest request, AnswerStep step) {
   const std::size_t index = v.index;
-  const gint64 deadline = g_get_monotonic_time() + gint64{options.time_limit_ms} * 1000;
+  v.deadline_us = g_get_monotonic_time() + gint64{options.time_limit_ms} * 1000;
   v.page = request.address;
-  v.request = PageFetch::Start(session, std::move(request), options, deadline,
+  v.request = PageFetch::Start(session, std::move(request), options, v.deadline_us,
                                [this, index, step](PageAnswer answer) {
                                  Verifying& v = running.at(index);
                                  v.request = nullptr;
@@ -213,14 +214,16 @@ void ListingVerification::Impl::Read(Verifying& v, PageAnswer answer, ReadingSte
   v.page = answer.outcome.final_address;
   std::string request = ListingReaderRequest(v.page, v.query, answer.body);
   answer.body = {};
-  const gint64 deadline = g_get_monotonic_time() + kPageParseLimitMs * 1000;
-  v.reading =
-      readers.Start(std::move(request), deadline, [this, index, step](PageReaders::Result result) {
+  v.reading = readers.Start(
+      std::move(request), v.deadline_us, [this, index, step](PageReaders::Result result) {
         Verifying& v = running.at(index);
         v.reading = nullptr;
         std::optional<ListingReading> reading;
         if (result.answer) reading = ParseListingReading(*result.answer);
         if (reading) return (this->*step)(v, std::move(*reading));
+        // A result's page that cannot be read is passed over, as one that
+        // did not answer.
+        if (step == &Impl::ResultRead) return NextResult(v);
         Report(v, Found(ListingKind::kNoAnswer, result.timed_out ? "time limit"
                                                 : result.failure_text.empty()
                                                     ? "the page could not be read"
