@@ -24,25 +24,28 @@ constexpr std::size_t kMaxResultLinks = 5;
 constexpr std::size_t kMaxForms = 200;        // forms weighed on one page
 constexpr std::size_t kMaxFields = 100;       // controls a usable form sends
 constexpr std::size_t kMaxText = 8192;        // bytes of an address, name or value kept
-constexpr std::size_t kMaxTextNodes = 2000;   // nodes walked for one element's text
+constexpr std::size_t kMaxTextNodes = 100;    // nodes walked for one element's text
+constexpr std::size_t kMaxFormNodes = 20000;  // nodes walked for one form's lists
 constexpr std::size_t kMaxWordsText = 400;    // bytes of a link's or button's text read
 constexpr std::size_t kMaxLinks = 20000;      // links weighed on one page
 constexpr std::size_t kWallTextLimit = 2000;  // visible text of a page a captcha walls
 constexpr std::size_t kWallLinkLimit = 3;     // and its links
 
-// Page titles of bot checks. "access denied" and "403 forbidden" only count
-// beside a bot service's own marker.
-constexpr std::string_view kWallTitles[] = {"just a moment",           "attention required",
-                                            "checking your browser",   "ddos-guard",
-                                            "verifying you are human", "human verification"};
-constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden"};
+// Page titles of bot checks. "access denied", "forbidden" and "one more step"
+// only count beside a bot service's own marker.
+constexpr std::string_view kWallTitles[] = {
+    "just a moment",           "attention required", "checking your browser",  "ddos-guard",
+    "verifying you are human", "human verification", "sucuri website firewall"};
+constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden",
+                                              "one more step"};
 constexpr std::string_view kBotServiceMarkers[] = {"cloudflare", "cf-ray",     "incapsula",
                                                    "sucuri",     "ddos-guard", "perimeterx"};
 // Markers of a challenge or captcha; a page holding one is a wall only when it
 // holds little else.
 constexpr std::string_view kCaptchaMarkers[] = {
-    "cf-chl",    "challenge-platform",    "cf-turnstile",    "g-recaptcha",
-    "h-captcha", "hcaptcha.com/1/api.js", "recaptcha/api.js"};
+    "cf-chl",           "challenge-platform",  "cf-turnstile",
+    "g-recaptcha",      "h-captcha",           "hcaptcha.com/1/api.js",
+    "recaptcha/api.js", "_incapsula_resource", "captcha-delivery.com"};
 
 // Words of a form that is no search: a login, a newsletter, a submission, a
 // message. Read with '-', '_' and spaces taken out ("add-url" is "addurl").
@@ -54,36 +57,15 @@ constexpr std::string_view kDenyWords[] = {
 // box is one of these is no search unless it says so.
 constexpr std::string_view kDenyBoxNames[] = {"mail", "user", "login", "pass", "phone"};
 
-// Names and labels that read as the query box, in lower case with every run
-// of other characters a space.
-constexpr std::string_view kQueryNames[] = {"q",
-                                            "query",
-                                            "search",
-                                            "keyword",
-                                            "keywords",
-                                            "phrase",
-                                            "term",
-                                            "terms",
-                                            "what",
-                                            "s",
-                                            "k",
-                                            "kw",
-                                            "search text",
-                                            "searchtext",
-                                            "search query",
-                                            "searchquery",
-                                            "search term",
-                                            "searchterm",
-                                            "search terms",
-                                            "searchterms",
-                                            "search string",
-                                            "searchstring",
-                                            "find",
-                                            "query string",
-                                            "search for",
-                                            "searchword",
-                                            "search word",
-                                            "sq"};
+// Names and labels that read as the query box, in lower case with every
+// character other than a letter or digit left out ("Search Text:" reads
+// "searchtext").
+constexpr std::string_view kQueryNames[] = {
+    "q",           "query",        "search",      "keyword",   "keywords",
+    "phrase",      "term",         "terms",       "what",      "s",
+    "k",           "kw",           "sq",          "find",      "searchtext",
+    "searchquery", "searchterm",   "searchterms", "searchfor", "searchword",
+    "searchwords", "searchstring", "querystring"};
 // Parts of a name or label that make it read as the query box.
 constexpr std::string_view kQueryParts[] = {"search", "query", "keyword"};
 
@@ -140,24 +122,6 @@ std::string Squeezed(std::string_view text) {
     if (c != '-' && c != '_' && !IsSpace(c)) out += Lower(c);
   }
   return out;
-}
-
-// RelWords until listing_state.cpp is merged.
-std::string LocalRelWords(std::string_view rel) {
-  std::string words;
-  const std::string lower = Words(std::string(rel));
-  for (std::string_view word : {"nofollow", "sponsored", "ugc"}) {
-    std::string_view rest = lower;
-    bool found = false;
-    while (!rest.empty()) {
-      const std::size_t space = rest.find(' ');
-      if (rest.substr(0, space) == word) found = true;
-      if (space == std::string_view::npos) break;
-      rest = rest.substr(space + 1);
-    }
-    if (found) words += (words.empty() ? "" : " ") + std::string(word);
-  }
-  return words;
 }
 
 int HexValue(char c) {
@@ -241,7 +205,8 @@ bool HoldsHost(std::string_view text, std::string_view host) {
 // of the list, 2 for another attribute of the list, 1 for one that holds a
 // part of the list, 0 for none.
 int QueryScore(std::string_view text, bool is_name) {
-  const std::string words = Words(text);
+  std::string words = Words(text);
+  std::erase(words, ' ');
   if (words.empty()) return 0;
   for (std::string_view name : kQueryNames) {
     if (words == name) return is_name ? 3 : 2;
@@ -483,13 +448,13 @@ std::string OptionValue(xmlNode* option) {
 
 // The values a list sends, as a browser reads its options: a single choice
 // sends its (last) selected option, or its first that is not disabled; a
-// multiple choice sends each selected option.
-std::vector<std::string> SelectValues(xmlNode* select) {
+// multiple choice sends each selected option. Each node walked takes one of
+// `budget`, the form's.
+std::vector<std::string> SelectValues(xmlNode* select, std::size_t& budget) {
   const bool multiple = HasAttribute(select, "multiple");
   xmlNode* first = nullptr;
   std::vector<xmlNode*> selected;
-  std::size_t walked = 0;
-  for (xmlNode* at = select->children; at != nullptr && walked < kMaxTextNodes; ++walked) {
+  for (xmlNode* at = select->children; at != nullptr && budget > 0; --budget) {
     const bool option = IsElement(at, "option");
     if (option && !HasAttribute(at, "disabled")) {
       if (first == nullptr) first = at;
@@ -506,17 +471,32 @@ std::vector<std::string> SelectValues(xmlNode* select) {
   return values;
 }
 
+// The text of the label a control stands in, if it stands in one (a few
+// levels up at most).
+std::string EnclosingLabelText(xmlNode* control) {
+  xmlNode* at = control->parent;
+  for (int level = 0; level < 4 && at != nullptr; ++level, at = at->parent) {
+    if (IsElement(at, "label")) return TextOf(at);
+    if (IsElement(at, "form")) break;
+  }
+  return {};
+}
+
 struct Candidate {
   SearchForm form;
   bool says_search = false;
 };
 
-// The form as a search form, or nothing when it is none.
+// The form as a search form, or nothing when it is none (or only a bare one
+// when `bare_wanted` is false).
 std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts,
-                                  const std::string& page, const std::string& base) {
+                                  const std::string& page, const std::string& base,
+                                  bool bare_wanted) {
   if (form.too_many) return std::nullopt;
+  // As a browser reads the method: "post", "dialog" (which sends nothing), and
+  // GET for every other value.
   const std::string method = LowerCase(Attribute(form.node, "method"));
-  if (!method.empty() && method != "get" && method != "post") return std::nullopt;
+  if (method == "dialog") return std::nullopt;
   const bool post = method == "post";
   const std::string words = FormWords(form);
   const std::string squeezed = Squeezed(words);
@@ -524,6 +504,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
     if (Contains(squeezed, deny)) return std::nullopt;
   }
   const bool says_search = Contains(words, "search");
+  if (!says_search && !bare_wanted) return std::nullopt;
 
   std::vector<std::size_t> boxes;  // indexes into form.controls
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
@@ -559,6 +540,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
         const auto label = parts.labels.find(id);
         if (label != parts.labels.end()) score = std::max(score, QueryScore(label->second, false));
       }
+      score = std::max(score, QueryScore(EnclosingLabelText(node), false));
       score = std::max(score, QueryScore(Attribute(node, "aria-label"), false));
       score = std::max(score, QueryScore(Attribute(node, "placeholder"), false));
       score = std::max(score, QueryScore(Attribute(node, "title"), false));
@@ -584,9 +566,11 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
     return std::nullopt;
   }
 
+  std::size_t option_budget = kMaxFormNodes;
   bool submitter_seen = false;
   bool query_placed = false;
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    if (search.fields.size() > kMaxFields) return std::nullopt;
     const Control& control = form.controls[i];
     const bool disabled = HasAttribute(control.node, "disabled");
     const bool is_submit =
@@ -618,7 +602,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
           HasAttribute(control.node, "value") ? Attribute(control.node, "value") : "on";
       search.fields.emplace_back(control.name, value);
     } else if (control.kind == "select") {
-      for (std::string& value : SelectValues(control.node)) {
+      for (std::string& value : SelectValues(control.node, option_budget)) {
         search.fields.emplace_back(control.name, std::move(value));
       }
     } else if (control.kind == "button" || control.kind == "reset") {
@@ -672,6 +656,20 @@ bool AddressHoldsHost(std::string_view address, const SiteNames& site) {
   return HoldsHost(decoded, site.host);
 }
 
+// Whether a link leads to the search form's own page: its action's path, with
+// nothing in its query but the form's own fields ("index.php?a=search" is the
+// search, "index.php?a=detail&id=7" is not).
+bool IsSearchPage(std::string_view address, const std::optional<SearchForm>& form) {
+  if (!form || PathPart(address) != PathPart(form->action)) return false;
+  for (const auto& pair : QueryPairs(address)) {
+    const bool the_forms =
+        std::any_of(form->fields.begin(), form->fields.end(),
+                    [&](const auto& field) { return field.first == pair.first; });
+    if (!the_forms) return false;
+  }
+  return true;
+}
+
 // Whether a reference may lead to another host than its base's, as the
 // browser reads it (browser_address.h): it has a scheme, or starts with two
 // slashes or backslashes once spaces before it and tabs and line breaks in it
@@ -707,7 +705,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
                                const ListingQuery& query) {
   ListingReading reading;
   const int size = html.size() > INT_MAX ? INT_MAX : static_cast<int>(html.size());
-  xmlDoc* doc = htmlReadMemory(html.data(), size, nullptr, "UTF-8",
+  xmlDoc* doc = htmlReadMemory(html.data(), size, nullptr, nullptr,
                                HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                    HTML_PARSE_NONET | HTML_PARSE_COMPACT | XML_PARSE_HUGE);
   if (doc == nullptr) return reading;
@@ -751,7 +749,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
   // The search form: the first that says "search", else the first bare one.
   std::optional<SearchForm> bare;
   for (const FormOnPage& form : parts.forms) {
-    std::optional<Candidate> candidate = ReadForm(form, parts, page, base);
+    std::optional<Candidate> candidate = ReadForm(form, parts, page, base, !bare);
     if (!candidate) continue;
     if (candidate->says_search) {
       reading.search_form = std::move(candidate->form);
@@ -760,8 +758,6 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
     if (!bare) bare = std::move(candidate->form);
   }
   if (!reading.search_form) reading.search_form = std::move(bare);
-  const std::string_view search_path =
-      reading.search_form ? PathPart(reading.search_form->action) : std::string_view();
 
   const SiteNames site = NamesOf(query);
   // Which site each host is on, asked once a host.
@@ -806,7 +802,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
     if (!IsWebAddress(address) || address.size() > kMaxText) continue;
     const auto [on_profile_site, on_page_site] = site_of(address);
     if (want_listing && on_profile_site) {
-      reading.listing = ListingLink{address, LocalRelWords(Attribute(anchor.node, "rel"))};
+      reading.listing = ListingLink{address, RelWords(Attribute(anchor.node, "rel"))};
     }
     if (!on_page_site || address == page) continue;
     if (says_search && std::find(reading.search_links.begin(), reading.search_links.end(),
@@ -814,7 +810,7 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
       reading.search_links.push_back(address);
     }
     if (names_site && !on_profile_site && !AsksSearch(address, reading.search_form) &&
-        !(reading.search_form && PathPart(address) == search_path && QueryPairs(address).empty()) &&
+        !IsSearchPage(address, reading.search_form) &&
         std::find(reading.result_links.begin(), reading.result_links.end(), address) ==
             reading.result_links.end()) {
       reading.result_links.push_back(address);
@@ -824,28 +820,36 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
   return reading;
 }
 
+namespace {
+
+// Appends `text` as a form encodes it (application/x-www-form-urlencoded): a
+// space as '+', as browsers send it, and every byte but letters, digits and
+// "-._~" percent-escaped.
+void AppendFormEncoded(std::string& out, std::string_view text) {
+  char* escaped =
+      g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+  // '%' itself was escaped, so each "%20" is a space.
+  for (const char* c = escaped; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
+      out += '+';
+      c += 2;
+    } else {
+      out += *c;
+    }
+  }
+  g_free(escaped);
+}
+
+}  // namespace
+
 SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query) {
   std::string encoded;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    const auto& [name, page_value] = form.fields[i];
-    const std::string_view value = i == form.query_field ? query : std::string_view(page_value);
-    for (const std::string_view part : {std::string_view(name), value}) {
-      char* escaped =
-          g_uri_escape_bytes(reinterpret_cast<const guint8*>(part.data()), part.size(), nullptr);
-      // A space is '+' in a form, as browsers send it; '%' itself was escaped.
-      for (const char* c = escaped; *c != '\0'; ++c) {
-        if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
-          encoded += '+';
-          c += 2;
-        } else {
-          encoded += *c;
-        }
-      }
-      g_free(escaped);
-      encoded += part.data() == name.data() ? '=' : '&';
-    }
+    if (i > 0) encoded += '&';
+    AppendFormEncoded(encoded, form.fields[i].first);
+    encoded += '=';
+    AppendFormEncoded(encoded, i == form.query_field ? query : form.fields[i].second);
   }
-  if (!encoded.empty()) encoded.pop_back();
 
   SearchRequest request;
   request.post = form.post;
@@ -900,6 +904,8 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+// A string of the text read back; nothing for a byte or an escape that
+// Escaped would not write, so that every reading has one text.
 std::optional<std::string> Unescaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -910,11 +916,20 @@ std::optional<std::string> Unescaped(std::string_view text) {
       out += c;
       continue;
     }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
+    const std::string_view escape = text.substr(i, 3);
+    if (escape == "%25") {
+      out += '%';
+    } else if (escape == "%09") {
+      out += '\t';
+    } else if (escape == "%0D") {
+      out += '\r';
+    } else if (escape == "%0A") {
+      out += '\n';
+    } else if (escape == "%00") {
+      out += '\0';
+    } else {
+      return std::nullopt;
+    }
     i += 2;
   }
   return out;

@@ -62,7 +62,9 @@ struct ListingReading {
   bool operator==(const ListingReading&) const = default;
 };
 
-// Reads the page `html` at `page_address`.
+// Reads the page `html` at `page_address`. The work is bounded on any page:
+// the first 20,000 links and 200 forms are weighed, a form of more than 100
+// fields, or with a name, value or action longer than 8 KiB, is not used.
 ListingReading ReadListingPage(std::string_view html, std::string_view page_address,
                                const ListingQuery& query);
 

@@ -6,12 +6,24 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "base/text_file.h"
+#include "support/temp_folder.h"
 
 namespace quillorn {
+
+// Readable failures.
+void PrintTo(const SearchForm& form, std::ostream* os) {
+  *os << (form.post ? "POST " : "GET ") << form.action << " query " << form.query_field << " {";
+  for (const auto& [name, value] : form.fields) *os << " " << name << "=" << value;
+  *os << " }";
+}
+void PrintTo(const ListingLink& link, std::ostream* os) {
+  *os << link.address << " rel=" << link.rel;
+}
+
 namespace {
 
 const ListingQuery kSite{"http://site.example/", "Blue Kites"};
@@ -111,8 +123,13 @@ TEST(ListingPage, FindsTheSearchFormAndWhatItSends) {
        "<form action='http://cse.other.example/search'><input name=q></form>", std::nullopt},
       {"an action that is no web address",
        "<form action='javascript:go()' class=search><input name=q></form>", std::nullopt},
-      {"a method other than GET and POST", "<form method=dialog><input name=q></form>",
-       std::nullopt},
+      {"a dialog's form", "<form method=dialog><input name=q></form>", std::nullopt},
+      {"an unknown method is GET", "<form method='put' action=/s><input name=q></form>",
+       SearchForm{false, "http://dir.example/s", {{"q", ""}}, 0}},
+      {"two boxes: the one in a label that reads as a query",
+       "<form class=search><label>Town <input name=t></label>"
+       "<label><span>Search terms</span> <input name=u></label></form>",
+       SearchForm{false, "http://dir.example/index.php", {{"t", ""}, {"u", ""}}, 1}},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(FormOf(c.page), c.form) << c.what;
@@ -248,7 +265,14 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
        std::nullopt,
        {"http://dir.example/1", "http://dir.example/2", "http://dir.example/3",
         "http://dir.example/4", "http://dir.example/5"}},
+      {"the directory's page beside its search, on the same script",
+       "<form action='index.php'><input type=hidden name=a value=search><input name=q></form>"
+       "<a href='index.php?a=search'>Blue Kites again</a>"
+       "<a href='index.php?a=detail&amp;id=7'>Blue Kites</a>",
+       std::nullopt,
+       {"http://dir.example/index.php?a=detail&id=7"}},
       {"a short title names nothing", "<a href=/1>a</a>", std::nullopt, {}},
+
   };
   for (const LinkCase& c : cases) {
     const ListingReading reading = Read(Body(c.page));
@@ -257,16 +281,30 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
   }
   EXPECT_TRUE(
       Read(Body("<a href=/1>a</a>"), kPage, {"http://site.example/", "a"}).result_links.empty());
+  // The page's own character set: the title in UTF-8 is named by the page's
+  // windows-1252 quotes.
+  const std::string windows_1252 =
+      "<html><head><meta http-equiv='Content-Type' content='text/html; charset=windows-1252'>"
+      "</head><body><a href=/k>\x93"
+      "Blue\x94 Kites</a></body></html>";
+  EXPECT_EQ(Read(windows_1252, kPage,
+                 {"http://site.example/",
+                  "\xe2\x80\x9c"
+                  "Blue\xe2\x80\x9d Kites"})
+                .result_links,
+            std::vector<std::string>{"http://dir.example/k"});
 }
 
 TEST(ListingPage, TheSearchedAddressRepeatedIsNoListing) {
   // A result page that finds nothing but says what was searched, everywhere.
   const std::string page = Body(
-      "<form action='/search.php' id=search><input name=q value='http://site.example/'></form>"
+      "<form action='/search.php' id=search><input name=q value='http://site.example/'>"
+      "<input type=hidden name=in value=titles></form>"
       "<h1>Results for http://site.example/</h1><p>No listing matches site.example.</p>"
       "<a href='/search.php?q=http%3A%2F%2Fsite.example%2F&page=2'>http://site.example/</a>"
       "<a href='search.php'>Search site.example again</a>"
       "<a href='/index.php?keyword=site.example'>Blue Kites elsewhere</a>"
+      "<a href='/search.php?in=all'>Search all of site.example</a>"
       "<a href='/search.php?q=site.example'>next</a>");
   const ListingReading reading =
       Read(page, "http://dir.example/search.php?q=http%3A%2F%2Fsite.example%2F");
@@ -306,6 +344,11 @@ TEST(ListingPage, TellsABotCheckFromADirectoryWithACaptcha) {
       {"a captcha and nothing else",
        "<title>Welcome</title><body><div class='g-recaptcha' data-sitekey=k></div>"
        "<script src='https://www.google.com/recaptcha/api.js'></script></body>",
+       true},
+      {"a firewall's iframe",
+       "<html><head><meta name=robots content=noindex></head><body>"
+       "<iframe src='/_Incapsula_Resource?CWUDNSAI=2&xinfo=1'>Request unsuccessful.</iframe>"
+       "</body></html>",
        true},
       {"a turnstile", "<body><form><div class=cf-turnstile></div></form></body>", true},
       {"a challenge script", "<body><script src='/cdn-cgi/challenge-platform/h/b'></script></body>",
@@ -364,6 +407,8 @@ TEST(ListingPage, RejectsAMalformedReading) {
       "quillorn-listing-reading 1\nchallenge\t0\nlisting\thttp://s.example/\nend\n",  // no rel
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%2\nend\n",            // cut escape
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%zz\nend\n",
+      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%0a\nend\n",  // not as written
+      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%41\nend\n",
       "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\rb\nend\n",
       std::string("quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\0b\nend\n", 54),
       "quillorn-listing-reading 1\nchallenge\t0\nfield\tq\t\nend\n",  // a field without a form
@@ -438,6 +483,121 @@ TEST(ListingPage, KeepsToItsBoundsOnAPageOfManyLinksAndForms) {
   EXPECT_EQ(reading.result_links.size(), 5u);
   EXPECT_EQ(reading.search_form, std::nullopt);
   EXPECT_TRUE(ParseListingReading(FormatListingReading(reading)));
+}
+
+std::string Fixture(const std::string& name) {
+  return testing::ReadFile(std::string(QUILLORN_LISTING_PAGES) + "/" + name);
+}
+
+struct FixtureCase {
+  const char* file;
+  const char* address;  // where the page was served
+  std::optional<SearchForm> form;
+  std::vector<std::string> search_links;
+  std::optional<ListingLink> listing;
+  std::vector<std::string> results;
+  bool challenge = false;
+};
+
+// Pages that follow the markup of directory scripts in use: front pages with
+// a search form of one and of two text boxes, a POST search beside a POST
+// newsletter and a login, none but a link to the search, result pages that
+// link to the site or to the directory's page of it, that page with its
+// redirect, a bot check and a submission page with a captcha.
+TEST(ListingPage, ReadsThePagesOfDirectoryScripts) {
+  const FixtureCase cases[] = {
+      {"front_get_one_box.html",
+       "http://dir.example/",
+       SearchForm{
+           false, "http://dir.example/", {{"search", ""}, {"id_catalog", "0"}, {"logic", "0"}}, 0},
+       {},
+       std::nullopt,
+       {}},
+      {"front_two_boxes.html",
+       "https://dir.example/",
+       SearchForm{false,
+                  "https://dir.example/listings/",
+                  {{"do", "search"}, {"what", ""}, {"where", ""}, {"radius", "5"}},
+                  1},
+       {},
+       std::nullopt,
+       {}},
+      {"front_post_search_newsletter.html",
+       "http://dir.example/",
+       SearchForm{true,
+                  "http://dir.example/guide/index.php?go=search",
+                  {{"token", "a1b2c3"}, {"keyword", ""}, {"in", "title"}, {"btn_search", "Search"}},
+                  1},
+       {},
+       std::nullopt,
+       {}},
+      {"front_no_search.html",
+       "http://dir.example/",
+       std::nullopt,
+       {"http://dir.example/search.php"},
+       std::nullopt,
+       {}},
+      {"search_page.html",
+       "http://dir.example/search.php",
+       SearchForm{false,
+                  "http://dir.example/search.php",
+                  {{"term", ""},
+                   {"search_in", "title"},
+                   {"sort_by", "alphabetical"},
+                   {"search_type", "links"}},
+                  0},
+       {},
+       std::nullopt,
+       {}},
+      {"results_direct_nofollow.html",
+       "http://dir.example/search.php?term=http%3A%2F%2Fsite.example%2F&search_in=title",
+       SearchForm{
+           false, "http://dir.example/search.php", {{"term", ""}, {"search_in", "title"}}, 0},
+       {"http://dir.example/search.php?term=http%3A%2F%2Fsite.example%2F&search_in=title&page=2"},
+       ListingLink{"http://site.example/", "nofollow"},
+       {}},
+      {"results_detail_only.html",
+       "http://dir.example/search.php?query=Blue+Kites&action=results",
+       SearchForm{false,
+                  "http://dir.example/search.php",
+                  {{"query", ""},
+                   {"andor", "AND"},
+                   {"mids[]", "4"},
+                   {"action", "results"},
+                   {"submit", "Search"}},
+                  0},
+       {"http://dir.example/search.php?query=Blue+Kites&action=showall"},
+       std::nullopt,
+       {"http://dir.example/modules/links/singlelink.php?cid=3&lid=17"}},
+      {"detail_out_redirect.html",
+       "http://dir.example/modules/links/singlelink.php?cid=3&lid=17",
+       std::nullopt,
+       {},
+       std::nullopt,
+       {"http://dir.example/modules/links/out.php?id=17"}},
+      {"challenge_403.html", "http://dir.example/", std::nullopt, {}, std::nullopt, {}, true},
+      {"submit_with_captcha.html",
+       "http://dir.example/submit.php",
+       std::nullopt,
+       {},
+       std::nullopt,
+       {}},
+  };
+  for (const FixtureCase& c : cases) {
+    const ListingReading reading = ReadListingPage(Fixture(c.file), c.address, kSite);
+    EXPECT_EQ(reading.search_form, c.form) << c.file;
+    EXPECT_EQ(reading.search_links, c.search_links) << c.file;
+    EXPECT_EQ(reading.listing, c.listing) << c.file;
+    EXPECT_EQ(reading.result_links, c.results) << c.file;
+    EXPECT_EQ(reading.challenge, c.challenge) << c.file;
+  }
+
+  // The front page's form asked for the site.
+  const auto form =
+      ReadListingPage(Fixture("front_get_one_box.html"), "http://dir.example/", kSite).search_form;
+  ASSERT_TRUE(form);
+  EXPECT_EQ(MakeSearchRequest(*form, kSite.site_address).address,
+            "http://dir.example/?search=http%3A%2F%2Fsite.example%2F&id_catalog=0&logic=0");
 }
 
 // Runs the page reader as built in its listing mode on `input`; its output.
