@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -18,7 +19,7 @@ namespace quillorn {
 
 namespace {
 
-// The directory's pages of results read for each query.
+// The directory's pages of results asked for, in all.
 constexpr std::size_t kResultPages = 5;
 
 // The front page of the directory at `directory`: its scheme, host and port.
@@ -89,9 +90,14 @@ struct Verifying {
   std::vector<std::string> searches;  // what is asked: the address, then the title
   std::size_t asked = 0;              // searches sent so far
   std::optional<SearchForm> form;
-  std::vector<std::string> results;  // result pages to look at
+  struct Result {
+    std::string address;  // a link of the directory that names the site
+    std::string holder;   // the page that holds it
+  };
+  std::vector<Result> results;  // to look at, in order
   std::size_t next_result = 0;
-  std::string results_page;  // where the results were read
+  std::set<std::string> asked_results;  // never asked twice
+  std::size_t results_left = kResultPages;
   PageFetch* request = nullptr;
   PageReaders::Read* reading = nullptr;
   std::string page;        // the address of the page being read
@@ -124,6 +130,7 @@ struct ListingVerification::Impl {
   void Ask(Verifying& v);
   void ResultsFetched(Verifying& v, PageAnswer answer);
   void ResultsRead(Verifying& v, ListingReading reading);
+  void AddResults(Verifying& v, const std::vector<std::string>& links);
   void NextResult(Verifying& v);
   void ResultFetched(Verifying& v, PageAnswer answer);
   void ResultRead(Verifying& v, ListingReading reading);
@@ -323,24 +330,32 @@ void ListingVerification::Impl::ResultsRead(Verifying& v, ListingReading reading
   if (reading.challenge) return Report(v, Found(ListingKind::kBlocked, "a challenge page"));
   if (reading.listing)
     return Report(v, Listed(ListingPlace::kResults, reading.listing->rel, v.page));
-  v.results_page = v.page;
-  v.results = std::move(reading.result_links);
-  if (v.results.size() > kResultPages) v.results.resize(kResultPages);
+  v.results.clear();
   v.next_result = 0;
+  AddResults(v, reading.result_links);
   NextResult(v);
 }
 
+void ListingVerification::Impl::AddResults(Verifying& v, const std::vector<std::string>& links) {
+  for (const std::string& link : links) {
+    if (v.asked_results.contains(link)) continue;
+    v.asked_results.insert(link);
+    v.results.push_back({link, v.page});
+  }
+}
+
 void ListingVerification::Impl::NextResult(Verifying& v) {
-  if (v.next_result == v.results.size()) return Ask(v);
+  if (v.next_result == v.results.size() || v.results_left == 0) return Ask(v);
+  --v.results_left;
   // One redirect is read, and not followed further.
-  Fetch(v, GetPage(v.results[v.next_result++], false), &Impl::ResultFetched);
+  Fetch(v, GetPage(v.results[v.next_result++].address, false), &Impl::ResultFetched);
 }
 
 void ListingVerification::Impl::ResultFetched(Verifying& v, PageAnswer answer) {
   if (auto blocked = BlockedBy(answer)) return Report(v, std::move(*blocked));
   if (!answer.location.empty()) {
     if (SameSite(answer.location, v.query.site_address)) {
-      return Report(v, Listed(ListingPlace::kRedirect, {}, v.results_page));
+      return Report(v, Listed(ListingPlace::kRedirect, {}, v.results[v.next_result - 1].holder));
     }
     return NextResult(v);
   }
@@ -352,6 +367,8 @@ void ListingVerification::Impl::ResultRead(Verifying& v, ListingReading reading)
   if (reading.listing) {
     return Report(v, Listed(ListingPlace::kDirectoryPage, reading.listing->rel, v.page));
   }
+  // The directory's page may lead to the site through its redirect.
+  AddResults(v, reading.result_links);
   NextResult(v);
 }
 
