@@ -364,6 +364,7 @@ void ListingVerification::Impl::ResultFetched(Verifying& v, PageAnswer answer) {
 }
 
 void ListingVerification::Impl::ResultRead(Verifying& v, ListingReading reading) {
+  if (reading.challenge) return Report(v, Found(ListingKind::kBlocked, "a challenge page"));
   if (reading.listing) {
     return Report(v, Listed(ListingPlace::kDirectoryPage, reading.listing->rel, v.page));
   }

@@ -269,11 +269,18 @@ TEST(ListingVerification, ARefusalOrAChallengeIsBlocked) {
   said.Serve("/", "<form action=/find><input name=q></form>", "text/html",
              "cf-mitigated: challenge\r\n");
   targets.push_back(TargetAt(said.Url("/")));
+  // A challenge in front of the directory's page of the site.
+  LocalHttpServer walled;
+  walled.Serve("/", "<form action=/find><input name=q></form>");
+  walled.Serve("/find", "<a href=/detail/17>Bluefinch Pottery</a>");
+  walled.Serve("/detail/17", ScriptPage(walled, "challenge_403.html"));
+  targets.push_back(TargetAt(walled.Url("/")));
   const VerifyRun run = VerifyAll(targets);
   ASSERT_EQ(run.done, 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(run.found[i], cases[i].found);
   EXPECT_EQ(run.found[4], "blocked: error 403: Forbidden");
   EXPECT_EQ(run.found[5], "blocked: a challenge page");
+  EXPECT_EQ(run.found[6], "blocked: a challenge page");
   EXPECT_EQ(said.Hits("/find"), 0);
 }
 
