@@ -5,28 +5,38 @@
 // its front page, which links to its search page; the search page, whose
 // form is sent the site's address; the results, which link only to the
 // directory's page of the listing; and that page, which links to the site.
-// Prints the verification's time and curl's, and this process's resident
-// memory before and at its highest during the verification.
+// Prints the verification's time and curl's, this process's resident memory
+// before and at its highest during the verification, and the longest frame
+// of the main window while the verification runs and the window's list of
+// 3,000 added links scrolls (next to the list scrolling alone).
 //
 //   verify_bench
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <gdkmm/frameclock.h>
 #include <glib.h>
+#include <gtk/gtk.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/init.h>
 
+#include "app/main_window.h"
 #include "checks/listing_page.h"
 #include "checks/listing_verify.h"
 #include "support/delayed_server.h"
 #include "support/main_loop_clock.h"
 #include "support/resident_memory.h"
 #include "support/temp_folder.h"
+#include "widgets/styles.h"
 
 namespace {
 
+using quillorn::bench::IterateFor;
 using quillorn::bench::Milliseconds;
 
 constexpr int kDirectories = 300;
@@ -85,6 +95,9 @@ std::string DirectoryPage(const std::string& target) {
 }  // namespace
 
 int main() {
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  quillorn::InstallStyles();
   quillorn::bench::DelayedServer servers(kServers, kDelayMs, &DirectoryPage);
   quillorn::testing::TempFolder folder;
 
@@ -112,6 +125,46 @@ int main() {
   const double curl_ms = Milliseconds() - curl_start;
   const long curl_requests = servers.Requests();
 
+  // The main window over a list of 3,000 added links, which scrolls a little
+  // every frame while the gap between frames is timed.
+  std::filesystem::copy(QUILLORN_PROGRAM_DIR, folder.path(),
+                        std::filesystem::copy_options::recursive);
+  std::string links;
+  for (int i = 0; i < 3000; ++i) links += "http://127.0.0.1:9/add/" + std::to_string(i) + "\r\n";
+  quillorn::testing::WriteFile(folder / "addedlinks.txt", links);
+  quillorn::ProgramState state;
+  std::ostringstream diagnostics;
+  quillorn::MainWindow window(quillorn::ProgramFiles{folder.path()}, state, diagnostics);
+  window.Load();
+  window.present();
+  IterateFor(1500);
+  auto adjustment = window.directory_list().get_vadjustment();
+  double last_frame = 0, worst_frame = 0, worst_alone = 0, worst_at = 0, start = 0;
+  int frames = 0, slow_frames = 0;
+  bool verifying = false, alone = false;
+  const guint tick =
+      window.directory_list().add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+        const double now = Milliseconds();
+        if (last_frame > 0 && alone) worst_alone = std::max(worst_alone, now - last_frame);
+        if (last_frame > 0 && verifying) {
+          if (now - last_frame > worst_frame) {
+            worst_frame = now - last_frame;
+            worst_at = last_frame - start;
+          }
+          ++frames;
+          if (now - last_frame > 50) ++slow_frames;
+        }
+        last_frame = now;
+        double next = adjustment->get_value() + 17;
+        if (next > adjustment->get_upper() - adjustment->get_page_size()) next = 0;
+        adjustment->set_value(next);
+        return true;
+      });
+  IterateFor(300);
+  alone = true;  // the list scrolling alone, for comparison: what the machine gives
+  IterateFor(3000);
+  alone = false;
+
   quillorn::SiteCheckOptions options;
   options.user_agent = "verify_bench";
   options.page_reader = (std::filesystem::path(QUILLORN_PROGRAM_DIR) / "quillorn-page-reader");
@@ -119,7 +172,7 @@ int main() {
   long rss_peak = rss_before;
   int listed = 0, verified = 0;
   bool done = false;
-  const double start = Milliseconds();
+  start = Milliseconds();
   quillorn::ListingVerification verification(
       targets, options,
       [&](std::size_t, const quillorn::ListingFound& found) {
@@ -130,6 +183,7 @@ int main() {
         }
       },
       [&] { done = true; });
+  verifying = true;
   verification.Start();
   double sampled = 0;
   while (!done) {
@@ -140,6 +194,8 @@ int main() {
     }
   }
   const double verify_ms = Milliseconds() - start;
+  verifying = false;
+  window.directory_list().remove_tick_callback(tick);
 
   std::printf("verify_bench: %d directories on %d servers answering after %d ms, 4 pages each\n",
               kDirectories, kServers, kDelayMs);
@@ -152,5 +208,9 @@ int main() {
       verify_ms / curl_ms);
   std::printf("  resident memory:        %8ld KiB before, %ld KiB at most during (+%.1f MiB)\n",
               rss_before, rss_peak, static_cast<double>(rss_peak - rss_before) / 1024.0);
+  std::printf(
+      "  longest frame while verifying and scrolling: %.1f ms, %.0f ms into the verification (%d of"
+      " %d frames over 50 ms); scrolling alone: %.1f ms\n",
+      worst_frame, worst_at, slow_frames, frames, worst_alone);
   return 0;
 }

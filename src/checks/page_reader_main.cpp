@@ -91,6 +91,9 @@ int ReadListingPages(unsigned seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program starts readers without closing its descriptors first (a
+  // fork would cost it a frame): they are closed here, before any page.
+  ::closefrom(3);
   const bool listing = argc == 3 && std::string(argv[2]) == "listing";
   if (argc != 2 && !listing) {
     std::fputs("usage: quillorn-page-reader SECONDS [listing]\n", stderr);

@@ -191,10 +191,16 @@ GSubprocess* PageReaders::Take(std::string& failure_text) {
   for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   GError* error = nullptr;
+  // With the descriptors left open GLib starts the reader with posix_spawn,
+  // which takes a millisecond, where a fork of the program (its memory mapped
+  // again for the child) holds the window for tens of milliseconds a reader.
+  // The reader closes every descriptor but its three at once
+  // (page_reader_main.cpp).
   GSubprocess* reader = g_subprocess_newv(
       argv.data(),
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                    G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+                                    G_SUBPROCESS_FLAGS_STDERR_SILENCE |
+                                    G_SUBPROCESS_FLAGS_INHERIT_FDS),
       &error);
   if (reader == nullptr) {
     failure_text = error->message;

@@ -245,7 +245,7 @@ TEST(SiteCheck, APageReaderThatFailsIsNoAnswer) {
     const char* reader;
     const char* verdict;
   } cases[] = {
-      {"/nonexistent/quillorn-page-reader", "no answer: Failed to execute child process"},
+      {"/nonexistent/quillorn-page-reader", "no answer: Failed to"},
       {"/bin/false", "no answer: the page could not be read"},
   };
   for (const auto& c : cases) {
