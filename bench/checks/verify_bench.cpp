@@ -5,10 +5,11 @@
 // its front page, which links to its search page; the search page, whose
 // form is sent the site's address; the results, which link only to the
 // directory's page of the listing; and that page, which links to the site.
-// Prints the verification's time and curl's, this process's resident memory
-// before and at its highest during the verification, and the longest frame
-// of the main window while the verification runs and the window's list of
-// 3,000 added links scrolls (next to the list scrolling alone).
+// Prints curl's time and the verification's, once with the main window open
+// and still and once while the window's list of 3,000 added links scrolls;
+// this process's resident memory before and at its highest during the first;
+// and the longest frame of the window during the second (next to the list
+// scrolling alone).
 //
 //   verify_bench
 #include <algorithm>
@@ -141,12 +142,12 @@ int main() {
   auto adjustment = window.directory_list().get_vadjustment();
   double last_frame = 0, worst_frame = 0, worst_alone = 0, worst_at = 0, start = 0;
   int frames = 0, slow_frames = 0;
-  bool verifying = false, alone = false;
+  bool verifying = false, alone = false, scrolling = true;
   const guint tick =
       window.directory_list().add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
         const double now = Milliseconds();
         if (last_frame > 0 && alone) worst_alone = std::max(worst_alone, now - last_frame);
-        if (last_frame > 0 && verifying) {
+        if (last_frame > 0 && verifying && scrolling) {
           if (now - last_frame > worst_frame) {
             worst_frame = now - last_frame;
             worst_at = last_frame - start;
@@ -155,6 +156,7 @@ int main() {
           if (now - last_frame > 50) ++slow_frames;
         }
         last_frame = now;
+        if (!scrolling) return true;
         double next = adjustment->get_value() + 17;
         if (next > adjustment->get_upper() - adjustment->get_page_size()) next = 0;
         adjustment->set_value(next);
@@ -164,50 +166,69 @@ int main() {
   alone = true;  // the list scrolling alone, for comparison: what the machine gives
   IterateFor(3000);
   alone = false;
+  scrolling = false;
 
   quillorn::SiteCheckOptions options;
   options.user_agent = "verify_bench";
   options.page_reader = (std::filesystem::path(QUILLORN_PROGRAM_DIR) / "quillorn-page-reader");
-  const long rss_before = quillorn::bench::ResidentKiB();
-  long rss_peak = rss_before;
-  int listed = 0, verified = 0;
-  bool done = false;
-  start = Milliseconds();
-  quillorn::ListingVerification verification(
-      targets, options,
-      [&](std::size_t, const quillorn::ListingFound& found) {
-        ++verified;
-        if (found.state.kind == quillorn::ListingKind::kListed &&
-            found.state.place == quillorn::ListingPlace::kDirectoryPage) {
-          ++listed;
-        }
-      },
-      [&] { done = true; });
-  verifying = true;
-  verification.Start();
-  double sampled = 0;
-  while (!done) {
-    g_main_context_iteration(nullptr, TRUE);
-    if (Milliseconds() - sampled > 50) {
-      sampled = Milliseconds();
-      rss_peak = std::max(rss_peak, quillorn::bench::ResidentKiB());
+  struct Run {
+    double ms = 0;
+    long requests = 0, rss_before = 0, rss_peak = 0;
+    int verified = 0, listed = 0;
+  };
+  // One verification of every directory, with the window open.
+  const auto verify = [&] {
+    Run run;
+    run.rss_before = run.rss_peak = quillorn::bench::ResidentKiB();
+    const long requests_before = servers.Requests();
+    bool done = false;
+    start = Milliseconds();
+    quillorn::ListingVerification verification(
+        targets, options,
+        [&](std::size_t, const quillorn::ListingFound& found) {
+          ++run.verified;
+          if (found.state.kind == quillorn::ListingKind::kListed &&
+              found.state.place == quillorn::ListingPlace::kDirectoryPage) {
+            ++run.listed;
+          }
+        },
+        [&] { done = true; });
+    verifying = true;
+    verification.Start();
+    double sampled = 0;
+    while (!done) {
+      g_main_context_iteration(nullptr, TRUE);
+      if (Milliseconds() - sampled > 50) {
+        sampled = Milliseconds();
+        run.rss_peak = std::max(run.rss_peak, quillorn::bench::ResidentKiB());
+      }
     }
-  }
-  const double verify_ms = Milliseconds() - start;
-  verifying = false;
+    run.ms = Milliseconds() - start;
+    verifying = false;
+    run.requests = servers.Requests() - requests_before;
+    return run;
+  };
+  // First with the window still, as it mostly is; then while its list
+  // scrolls, for the frames.
+  const Run still = verify();
+  scrolling = true;
+  const Run scrolled = verify();
   window.directory_list().remove_tick_callback(tick);
 
   std::printf("verify_bench: %d directories on %d servers answering after %d ms, 4 pages each\n",
               kDirectories, kServers, kDelayMs);
   std::printf("  curl --parallel-max 8:  %8.0f ms  (%ld requests, exit %d)\n", curl_ms,
               curl_requests, curl_status);
-  std::printf(
-      "  Verify Listings:        %8.0f ms  (%ld requests, %d of %d verified, %d listed on "
-      "their page)  = %.2f x curl\n",
-      verify_ms, servers.Requests() - curl_requests, verified, kDirectories, listed,
-      verify_ms / curl_ms);
+  for (const auto& [run, how] :
+       {std::pair{&still, "window still"}, std::pair{&scrolled, "list scrolling"}}) {
+    std::printf(
+        "  Verify Listings (%s): %8.0f ms  (%ld requests, %d of %d verified, %d listed on "
+        "their page)  = %.2f x curl\n",
+        how, run->ms, run->requests, run->verified, kDirectories, run->listed, run->ms / curl_ms);
+  }
   std::printf("  resident memory:        %8ld KiB before, %ld KiB at most during (+%.1f MiB)\n",
-              rss_before, rss_peak, static_cast<double>(rss_peak - rss_before) / 1024.0);
+              still.rss_before, still.rss_peak,
+              static_cast<double>(still.rss_peak - still.rss_before) / 1024.0);
   std::printf(
       "  longest frame while verifying and scrolling: %.1f ms, %.0f ms into the verification (%d of"
       " %d frames over 50 ms); scrolling alone: %.1f ms\n",
