@@ -27,4 +27,14 @@ std::string DisplayLine(std::string_view bytes, size_t max_chars) {
   return text + "\u2026";
 }
 
+std::string SortKey(std::string_view bytes) {
+  const std::string text = DisplayText(bytes);
+  gchar* folded = g_utf8_casefold(text.data(), static_cast<gssize>(text.size()));
+  gchar* key = g_utf8_collate_key(folded, -1);
+  std::string result(key);
+  g_free(key);
+  g_free(folded);
+  return result;
+}
+
 }  // namespace quillorn

@@ -14,4 +14,8 @@ std::string DisplayText(std::string_view bytes);
 // for one-line labels: a line of megabytes would stall text layout.
 std::string DisplayLine(std::string_view bytes, size_t max_chars = 1000);
 
+// The key that sorts `bytes` as the user's language orders text, case
+// ignored: keys compare as their texts should (byte-wise, with <).
+std::string SortKey(std::string_view bytes);
+
 }  // namespace quillorn

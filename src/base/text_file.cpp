@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace quillorn {
 
@@ -167,6 +168,17 @@ AppendResult AppendToFile(const std::filesystem::path& path, std::string_view by
   ::close(fd);
   result.appended = true;
   return result;
+}
+
+std::filesystem::path WrittenPath(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
 }
 
 }  // namespace quillorn

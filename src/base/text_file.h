@@ -68,4 +68,10 @@ struct AppendResult {
 // disk does not undo the append.
 AppendResult AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Where writing `path` whole puts the bytes: the file a symbolic link leads
+// to (a link to a link is followed on), so that the link stays; `path` itself
+// when it is no link. A link that leads nowhere yet is written through all the
+// same, making its target.
+std::filesystem::path WrittenPath(std::filesystem::path path);
+
 }  // namespace quillorn

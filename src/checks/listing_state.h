@@ -58,6 +58,11 @@ std::string RelWords(std::string_view rel_attribute);
 
 // The state a verification leaves, given the one before it: a listing found
 // before and not found now is lost, and stays lost until it is found again.
+// A verification that cannot tell ("no search", "blocked", "no answer") leaves
+// its own state, for the user to see, and keeps the place of the state before
+// it: a state other than "listed" with a place remembers where the listing
+// was last seen, so that a later verification that does not find it reads
+// "lost". ListingText shows no place but a listing's.
 ListingState AfterVerification(const ListingState& before, const ListingState& found);
 
 // The counts of a verification as it goes, like the check's.

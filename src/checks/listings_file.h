@@ -8,7 +8,11 @@
 // each change: read again as it is then, the changed records replacing the
 // lines of their profile and directory where they stand and new ones added at
 // the end, every other line (one this version cannot read included) kept byte
-// for byte.
+// for byte. Of several lines of one profile and directory, the first takes
+// the changed record and the later ones go. A changed record replaces the
+// whole record: of two copies of the program changing one listing, the later
+// write stands. A file that is a symbolic link is written through
+// (WrittenPath), so that the link stays.
 #pragma once
 
 #include <filesystem>
@@ -24,8 +28,8 @@
 namespace quillorn {
 
 struct ListingRecord {
-  std::string title;    // the profile's title, as in "submitted.txt"
-  std::string address;  // the directory's address, as in "submitted.txt"
+  std::string title;     // the profile's title, as in "submitted.txt"
+  std::string address;   // the directory's address, as in "submitted.txt"
   std::string verified;  // YYYY-MM-DD of the last verification; empty before one
   ListingState state;
   std::string found_page;  // where the last verification found the link
@@ -37,9 +41,10 @@ struct ListingRecord {
   bool operator==(const ListingRecord&) const = default;
 };
 
-// The line of a record, CR LF included; nothing when the title or the address
-// is empty or holds a TAB, CR or LF. A TAB, CR or LF in a page or the note
-// becomes a space.
+// The line of a record, CR LF included; nothing when the address is empty,
+// the title or the address holds a TAB, CR or LF, or the date is neither
+// empty nor a date. A TAB, CR or LF in a page or the note becomes a space, and
+// the rel words are written as RelWords gives them.
 std::optional<std::string> FormatListingLine(const ListingRecord& record);
 // The record a line holds (without its line end); nothing for a line that is
 // no record FormatListingLine writes.
@@ -56,12 +61,18 @@ class ListingsLog {
   const ListingRecord* Find(std::string_view title, std::string_view address) const;
   std::size_t size() const { return records_.size(); }
 
+  // Every record, by title and address.
+  using Records = std::map<std::pair<std::string, std::string>, ListingRecord>;
+  const Records& records() const { return records_; }
+
  private:
-  std::map<std::pair<std::string, std::string>, ListingRecord, std::less<>> records_;
+  Records records_;
 };
 
-// Rewrites the file as described above with `changed`, all or nothing; false
-// with the reason in `error` when it could not (the file is then as it was).
+// Rewrites the file as described above with `changed` (of two of one key, the
+// later), all or nothing; false with the reason in `error` when it could not
+// (the file is then as it was): a changed record that has no line, or a file
+// that is there but cannot be read, fails before anything is written.
 bool UpdateListingsFile(const std::filesystem::path& file,
                         const std::vector<ListingRecord>& changed, std::string& error);
 

@@ -36,21 +36,6 @@ std::string WriteFailureReason(const GError* error) {
   return std::string("The profile could not be saved: ") + error->message;
 }
 
-// Where writing `path` puts the bytes: the file a symbolic link leads to (a
-// link to a link is followed on), so that the link stays; `path` itself when
-// it is no link. A link that leads nowhere yet is written through all the
-// same, making its target.
-std::filesystem::path WrittenPath(std::filesystem::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
 // A temporary file beside the target, renamed over it once complete; GLib
 // removes the temporary file when anything fails.
 ProfileFileResult WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

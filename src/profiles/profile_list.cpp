@@ -7,22 +7,8 @@
 
 namespace quillorn {
 
-namespace {
-
-std::string CollationKey(std::string_view name) {
-  const std::string text = DisplayText(name);
-  gchar* folded = g_utf8_casefold(text.data(), static_cast<gssize>(text.size()));
-  gchar* key = g_utf8_collate_key(folded, -1);
-  std::string result(key);
-  g_free(key);
-  g_free(folded);
-  return result;
-}
-
-}  // namespace
-
 int SortedProfileNames::Add(std::string name) {
-  Entry entry{CollationKey(name), std::move(name)};
+  Entry entry{SortKey(name), std::move(name)};
   auto place = std::upper_bound(entries_.begin(), entries_.end(), entry,
                                 [](const Entry& a, const Entry& b) { return a.key < b.key; });
   place = entries_.insert(place, std::move(entry));

@@ -55,6 +55,14 @@ std::optional<std::string> SubmissionLog::LatestSubmission(std::string_view titl
   return *it->second.rbegin();
 }
 
+std::vector<SubmissionRecord> SubmissionLog::LatestSubmissions() const {
+  std::vector<SubmissionRecord> latest;
+  latest.reserve(dates_.size());
+  for (const auto& [key, dates] : dates_)
+    latest.push_back({*dates.rbegin(), key.first, key.second});
+  return latest;
+}
+
 AppendResult AppendSubmission(const std::filesystem::path& file, const SubmissionRecord& record) {
   const std::optional<std::string> line = FormatSubmissionLine(record);
   if (!line) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/text_file.h"
 
@@ -45,6 +46,9 @@ class SubmissionLog {
   // The latest date on which the profile `title` was submitted to `address`.
   std::optional<std::string> LatestSubmission(std::string_view title,
                                               std::string_view address) const;
+  // Every profile title and address with the latest date it was submitted
+  // on, by title and address.
+  std::vector<SubmissionRecord> LatestSubmissions() const;
 
  private:
   // The dates of each profile title and address, earliest first.

@@ -56,11 +56,20 @@ TEST(SubmissionLog, ReadsRecordsAndSkipsEverythingElse) {
   EXPECT_EQ(log.LatestSubmission(std::string("Sh\0op", 5), "http://d.example/"), "2026-12-09");
   EXPECT_EQ(log.LatestSubmission("Caf\xe9", "http://e.example/\xff"), "2026-12-10");
   EXPECT_EQ(log.LatestSubmission("shop", "http://a.example/submit"), std::nullopt);
+  // Each profile and directory once, at its latest date.
+  EXPECT_EQ(log.LatestSubmissions(),
+            (std::vector<SubmissionRecord>{
+                {"2026-12-05", "Blog", "http://a.example/submit"},
+                {"2026-12-10", "Caf\xe9", "http://e.example/\xff"},
+                {"2026-12-09", std::string("Sh\0op", 5), "http://d.example/"},
+                {"2026-12-03", "Shop", "http://a.example/submit"},
+            }));
   EXPECT_EQ(ReadFile(folder / "submitted.txt"), before);
 
   SubmissionLog none;
   none.Load(folder / "missing.txt");
   EXPECT_EQ(none.LatestSubmission("Shop", "http://a.example/submit"), std::nullopt);
+  EXPECT_TRUE(none.LatestSubmissions().empty());
 }
 
 TEST(SubmissionLog, HoldsARecordOnlyForItsVeryDateTitleAndAddress) {
