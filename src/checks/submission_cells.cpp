@@ -1,5 +1,8 @@
 #include "checks/submission_cells.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/stylecontext.h>
 
 #include "base/display_text.h"
@@ -39,7 +42,24 @@ SubmissionCell::SubmissionCell(std::size_t column, Commit commit)
   if (editable()) {
     editor_.set_hexpand(true);
     SetAccessibleLabel(editor_, column_ == kPageColumn ? "Listing page" : "Note");
-    editor_.property_editing().signal_changed().connect([this] { OnEditingChanged(); });
+    editor_.set_has_frame(false);
+    editor_.signal_activate().connect([this] { Finish(); });
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_enter().connect([this] { editing_ = true; });
+    focus->signal_leave().connect([this] {
+      editing_ = false;
+      Finish();
+    });
+    editor_.add_controller(focus);
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+          if (key != GDK_KEY_Escape || !item_) return false;
+          editor_.set_text(DisplayLine(Value()));
+          return true;
+        },
+        false);
+    editor_.add_controller(keys);
     append(editor_);
     return;
   }
@@ -77,8 +97,8 @@ void SubmissionCell::Bind(const Glib::RefPtr<SubmissionItem>& item) {
 void SubmissionCell::Unbind() {
   item_changed_.disconnect();
   if (item_) {
-    // An edit under way when the row leaves the view is committed first.
-    if (editable() && editor_.get_editing()) editor_.stop_editing(true);
+    // An edit under way when the row leaves the view is handed on first.
+    if (editable()) Finish();
     if (item_->page_cell == this) item_->page_cell = nullptr;
     if (item_->note_cell == this) item_->note_cell = nullptr;
   }
@@ -114,7 +134,7 @@ void SubmissionCell::Show() {
   const std::string text = DisplayLine(Value());
   if (editable()) {
     // An edit under way keeps what the user typed.
-    if (!editor_.get_editing()) editor_.set_text(text);
+    if (!editing_) editor_.set_text(text);
     return;
   }
   label_.set_text(text);
@@ -133,10 +153,10 @@ void SubmissionCell::Show() {
   }
 }
 
-void SubmissionCell::OnEditingChanged() {
-  if (editor_.get_editing() || !item_) return;
+void SubmissionCell::Finish() {
+  if (!item_) return;
   const std::string text = editor_.get_text();
-  if (text == DisplayLine(Value())) return;   // unchanged, or Escape
+  if (text == DisplayLine(Value())) return;  // unchanged
   Glib::RefPtr<SubmissionItem> item = item_;  // the commit may rebind the cell
   commit_(*item, static_cast<SubmissionColumn>(column_ - 1), text);
 }

@@ -1,8 +1,9 @@
 // The submissions window's rows and cells: an item holds one row
 // (submission_rows.h) and its rank in each column's order; a cell shows one
 // column of the item bound to it and follows the item's changes. The
-// listing page and the note are edited in place: an edit committed (Enter or
-// the focus leaving, not Escape) is handed on.
+// listing page and the note are edited in place, in a frameless entry: an
+// edit is handed on when Enter is pressed or the focus leaves it; Escape puts
+// the value back.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 #include <glibmm/object.h>
 #include <gtkmm/box.h>
 #include <gtkmm/drawingarea.h>
-#include <gtkmm/editablelabel.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
 #include "checks/submission_rows.h"
@@ -61,12 +62,13 @@ class SubmissionCell : public Gtk::Box {
   void Bind(const Glib::RefPtr<SubmissionItem>& item);
   void Unbind();
   // The editor of a listing page or note cell, else null.
-  Gtk::EditableLabel* editor() { return editable() ? &editor_ : nullptr; }
+  Gtk::Entry* editor() { return editable() ? &editor_ : nullptr; }
 
  private:
   bool editable() const;
   void Show();
-  void OnEditingChanged();
+  // Hands an edit on, if the text differs from the value.
+  void Finish();
   // The value the cell shows of the item's row.
   std::string Value() const;
 
@@ -76,7 +78,8 @@ class SubmissionCell : public Gtk::Box {
   sigc::connection item_changed_;
   Gtk::DrawingArea mark_;  // the listing's mark (listing column)
   Gtk::Label label_;
-  Gtk::EditableLabel editor_;
+  Gtk::Entry editor_;
+  bool editing_ = false;  // the editor has the focus
 };
 
 }  // namespace quillorn

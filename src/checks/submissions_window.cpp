@@ -12,6 +12,7 @@
 #include <gtkmm/signallistitemfactory.h>
 
 #include "base/display_text.h"
+#include "base/text_file.h"
 #include "checks/submission_cells.h"
 #include "records/record_date.h"
 #include "widgets/accessible_label.h"
@@ -57,7 +58,7 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
   if (!setup_.active_title.empty()) titles.insert(setup_.active_title);
   titles_.assign(titles.begin(), titles.end());
   std::stable_sort(titles_.begin(), titles_.end(), [](const std::string& a, const std::string& b) {
-    return g_utf8_collate(DisplayText(a).c_str(), DisplayText(b).c_str()) < 0;
+    return SortKey(a) < SortKey(b);
   });
   profile_names_ = Gtk::StringList::create({"All profiles"});
   for (const std::string& title : titles_) profile_names_->append(DisplayLine(title));
@@ -131,6 +132,7 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
 }
 
 SubmissionsWindow::~SubmissionsWindow() {
+  message_.disconnect();
   progress_update_.disconnect();
   write_timer_.disconnect();
   verification_.reset();
@@ -206,14 +208,30 @@ void SubmissionsWindow::Rank() {
     // The row's own place rides in a field no column sorts by.
     rows.back().check_verdict = std::to_string(i);
   }
+  const auto places = [&rows](SubmissionColumn column, bool ascending) {
+    std::vector<SubmissionRow> sorted = rows;
+    SortSubmissionRows(sorted, column, ascending);
+    std::vector<std::size_t> order;
+    order.reserve(sorted.size());
+    for (const SubmissionRow& row : sorted) order.push_back(std::stoul(row.check_verdict));
+    return order;
+  };
   for (SubmissionColumn column :
        {SubmissionColumn::kDirectory, SubmissionColumn::kSent, SubmissionColumn::kListing,
         SubmissionColumn::kVerified, SubmissionColumn::kListingPage, SubmissionColumn::kNote}) {
-    std::vector<SubmissionRow> sorted = rows;
-    SortSubmissionRows(sorted, column, true);
-    for (std::size_t place = 0; place < sorted.size(); ++place) {
-      items_[std::stoul(sorted[place].check_verdict)]->rank[ColumnIndex(column)] =
-          static_cast<unsigned>(place);
+    // Rows equal in the column share a rank, so that either direction keeps
+    // them in the order they came (the table's sort is stable). Two rows next
+    // to each other going up are equal when going down keeps their order too.
+    const std::vector<std::size_t> up = places(column, true);
+    const std::vector<std::size_t> down = places(column, false);
+    std::vector<std::size_t> down_place(down.size());
+    for (std::size_t place = 0; place < down.size(); ++place) down_place[down[place]] = place;
+    unsigned rank = 0;
+    for (std::size_t place = 0; place < up.size(); ++place) {
+      if (place > 0 && down_place[up[place - 1]] > down_place[up[place]]) {
+        rank = static_cast<unsigned>(place);
+      }
+      items_[up[place]]->rank[ColumnIndex(column)] = rank;
     }
   }
   // The profile column: by title as the profile choice orders them, then as
@@ -221,14 +239,16 @@ void SubmissionsWindow::Rank() {
   std::vector<std::pair<std::string, std::size_t>> keys;
   keys.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    gchar* key = g_utf8_collate_key(DisplayText(items_[i]->row.listing.title).c_str(), -1);
-    keys.emplace_back(key, i);
-    g_free(key);
+    keys.emplace_back(SortKey(items_[i]->row.listing.title), i);
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  unsigned rank = 0;
   for (std::size_t place = 0; place < keys.size(); ++place) {
-    items_[keys[place].second]->rank[kProfileColumn] = static_cast<unsigned>(place);
+    if (place > 0 && keys[place - 1].first != keys[place].first) {
+      rank = static_cast<unsigned>(place);
+    }
+    items_[keys[place].second]->rank[kProfileColumn] = rank;
   }
 }
 
@@ -285,7 +305,7 @@ void SubmissionsWindow::SortBy(SubmissionColumn column, bool ascending) {
                         ascending ? Gtk::SortType::ASCENDING : Gtk::SortType::DESCENDING);
 }
 
-Gtk::EditableLabel* SubmissionsWindow::EditorOf(unsigned position, SubmissionColumn column) {
+Gtk::Entry* SubmissionsWindow::EditorOf(unsigned position, SubmissionColumn column) {
   SubmissionItem* item = ItemOf(sorted_->get_object(position));
   if (item == nullptr) return nullptr;
   SubmissionCell* cell = column == SubmissionColumn::kListingPage ? item->page_cell
@@ -331,11 +351,16 @@ void SubmissionsWindow::WriteChanged(bool tell) {
   // What could not be written stays in the window and is in the next write.
   if (!tell || failure_shown_) return;
   failure_shown_ = true;
-  ShowError(*this, "The listings could not be kept.",
-            DisplayText("Writing " + setup_.listings.string() + " failed: " + error +
-                        ". What was changed is kept in the window and written with the next "
-                        "change."),
-            [this] { failure_shown_ = false; });
+  // Told once the edit that failed is over: the editor is still handing its
+  // focus back.
+  message_ = Glib::signal_idle().connect([this, error] {
+    ShowError(*this, "The listings could not be kept.",
+              DisplayText("Writing " + setup_.listings.string() + " failed: " + error +
+                          ". What was changed is kept in the window and written with the next "
+                          "change."),
+              [this] { failure_shown_ = false; });
+    return false;
+  });
 }
 
 void SubmissionsWindow::Verify() {
@@ -464,7 +489,10 @@ void SubmissionsWindow::OnVerified() {
 bool SubmissionsWindow::ExportTo(const std::filesystem::path& file, std::string& error) const {
   const std::string csv = SubmissionsCsv(ShownRows());
   GError* failure = nullptr;
-  if (g_file_set_contents(file.c_str(), csv.data(), static_cast<gssize>(csv.size()), &failure)) {
+  // Through a symbolic link to the file it leads to, as the program's own
+  // files are written.
+  if (g_file_set_contents(WrittenPath(file).c_str(), csv.data(), static_cast<gssize>(csv.size()),
+                          &failure)) {
     return true;
   }
   error = failure->message;

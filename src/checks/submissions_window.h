@@ -31,7 +31,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/columnview.h>
 #include <gtkmm/dropdown.h>
-#include <gtkmm/editablelabel.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/filechoosernative.h>
 #include <gtkmm/label.h>
 #include <gtkmm/multiselection.h>
@@ -97,7 +97,7 @@ class SubmissionsWindow : public Gtk::Window {
 
   // The editor of the listing page (kListingPage) or the note (kNote) of
   // shown row `position`, while the row is in view; null otherwise.
-  Gtk::EditableLabel* EditorOf(unsigned position, SubmissionColumn column);
+  Gtk::Entry* EditorOf(unsigned position, SubmissionColumn column);
   // What double-click or Enter on shown row `position` does.
   void ActivateRow(unsigned position);
 
@@ -151,6 +151,7 @@ class SubmissionsWindow : public Gtk::Window {
   // Records changed and not yet in the file, by profile title and address.
   std::map<std::pair<std::string, std::string>, ListingRecord> changed_;
   bool failure_shown_ = false;
+  sigc::connection message_;
 
   std::vector<Glib::RefPtr<SubmissionItem>> verified_items_;  // by target index
   std::unique_ptr<ListingVerification> verification_;
