@@ -62,7 +62,9 @@ struct ListingReading {
   bool operator==(const ListingReading&) const = default;
 };
 
-// Reads the page `html` at `page_address`.
+// Reads the page `html` at `page_address`. The work is bounded on any page:
+// the first 20,000 links and 200 forms are weighed, a form of more than 100
+// fields, or with a name, value or action longer than 8 KiB, is not used.
 ListingReading ReadListingPage(std::string_view html, std::string_view page_address,
                                const ListingQuery& query);
 
@@ -79,5 +81,28 @@ SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query);
 // the round trip whatever bytes its strings hold).
 std::string FormatListingReading(const ListingReading& reading);
 std::optional<ListingReading> ParseListingReading(std::string_view text);
+
+// The page reader's listing mode (`quillorn-page-reader SECONDS listing`,
+// page_reader_main.cpp), one page after another on the same pipes.
+//   request: the page's address, the site's address and the site's title,
+//            each a line (its '%' written %25 and its LF %0A), then a line
+//            with the length of the HTML in bytes, then the HTML
+//   answer:  a line with the length in bytes of the reading's text
+//            (FormatListingReading), then the text
+// The request of the page `html` at `page_address`.
+std::string ListingReaderRequest(std::string_view page_address, const ListingQuery& query,
+                                 std::string_view html);
+// A line of a request as the reader reads it back: %0A (or %0a) is LF, %25
+// is '%', and every other byte is itself.
+std::string ListingReaderLine(std::string_view line);
+// The answer that carries `reading`.
+std::string ListingReaderAnswerText(const ListingReading& reading);
+// How many bytes of `received` (what the reader wrote so far) the answer
+// takes: 0 while its length line is not yet whole, the whole answer's size
+// once it is; nothing when the length line is malformed.
+std::optional<std::size_t> ListingAnswerSize(std::string_view received);
+// The reading in a whole answer (the first ListingAnswerSize bytes); nothing
+// when it is malformed.
+std::optional<ListingReading> ListingReaderAnswer(std::string_view answer);
 
 }  // namespace quillorn

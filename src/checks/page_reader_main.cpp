@@ -3,6 +3,16 @@
 // length in bytes and then its HTML; for each it writes one byte, "1" when
 // the form filler would write at least one of its controls and "0" when not
 // (PageHasFillableControl, html_page.h), and ends at the end of its input.
+//
+// quillorn-page-reader SECONDS listing: reads pages for the verification of
+// listings, one after another, each as a line with the page's address, a
+// line with the site's address, a line with the site's title (in these three
+// lines LF is written %0A and '%' %25; no other escape is read), a line with
+// the page's length in bytes and then its HTML; for each it writes a line
+// with the length in bytes of its reading and then the reading
+// (ReadListingPage and FormatListingReading, listing_page.h, which also makes
+// the requests and reads the answers).
+//
 // The check runs it as a process of its own, so that a page the parser would
 // take minutes over can be ended at the check's time limit. It ends with the
 // program that started it, and when one page takes SECONDS.
@@ -15,6 +25,7 @@
 #include <string>
 
 #include "checks/html_page.h"
+#include "checks/listing_page.h"
 
 namespace {
 
@@ -29,29 +40,65 @@ bool ReadLine(std::string& line) {
   return false;
 }
 
-}  // namespace
+// A page's length line read: its size, at most 64 MiB.
+bool ReadSize(const std::string& length, unsigned long& size) {
+  char* end = nullptr;
+  size = std::strtoul(length.c_str(), &end, 10);
+  return end != length.c_str() && *end == '\0' && size <= (64ul << 20);
+}
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: quillorn-page-reader SECONDS\n", stderr);
-    return 2;
-  }
-  const pid_t parent = ::getppid();
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) return 1;  // the program ended before the line above
-  const unsigned seconds = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
+bool ReadBytes(std::string& bytes, unsigned long size) {
+  bytes.resize(size);
+  return std::fread(bytes.data(), 1, size, stdin) == size;
+}
 
+int ReadFormPages(unsigned seconds) {
   std::string address, length, html;
+  unsigned long size = 0;
   while (ReadLine(address) && ReadLine(length)) {
-    char* end = nullptr;
-    const unsigned long size = std::strtoul(length.c_str(), &end, 10);
-    if (end == length.c_str() || *end != '\0' || size > (64ul << 20)) return 1;
-    html.resize(size);
-    if (std::fread(html.data(), 1, size, stdin) != size) return 1;
+    if (!ReadSize(length, size) || !ReadBytes(html, size)) return 1;
     ::alarm(seconds);  // SIGALRM ends the process
     const bool fillable = quillorn::PageHasFillableControl(html, address);
     ::alarm(0);
     if (std::fputc(fillable ? '1' : '0', stdout) == EOF || std::fflush(stdout) != 0) return 1;
   }
   return 0;
+}
+
+int ReadListingPages(unsigned seconds) {
+  std::string address, site_address, site_title, length, html;
+  unsigned long size = 0;
+  while (ReadLine(address)) {
+    if (!ReadLine(site_address) || !ReadLine(site_title) || !ReadLine(length) ||
+        !ReadSize(length, size) || !ReadBytes(html, size)) {
+      return 1;
+    }
+    const quillorn::ListingQuery query{quillorn::ListingReaderLine(site_address),
+                                       quillorn::ListingReaderLine(site_title)};
+    ::alarm(seconds);  // SIGALRM ends the process
+    const quillorn::ListingReading reading =
+        quillorn::ReadListingPage(html, quillorn::ListingReaderLine(address), query);
+    ::alarm(0);
+    const std::string answer = quillorn::ListingReaderAnswerText(reading);
+    if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+        std::fflush(stdout) != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool listing = argc == 3 && std::string(argv[2]) == "listing";
+  if (argc != 2 && !listing) {
+    std::fputs("usage: quillorn-page-reader SECONDS [listing]\n", stderr);
+    return 2;
+  }
+  const pid_t parent = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) return 1;  // the program ended before the line above
+  const unsigned seconds = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
+  return listing ? ReadListingPages(seconds) : ReadFormPages(seconds);
 }
