@@ -13,9 +13,26 @@
 
 namespace quillorn::bench {
 
-DelayedServer::DelayedServer(int ports, int delay_ms, std::string body) : delay_ms_(delay_ms) {
-  response_ = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-              std::to_string(body.size()) + "\r\n\r\n" + body;
+namespace {
+
+std::string Response(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+DelayedServer::DelayedServer(int ports, int delay_ms, Pages pages)
+    : delay_ms_(delay_ms), pages_(std::move(pages)) {
+  Open(ports);
+}
+
+DelayedServer::DelayedServer(int ports, int delay_ms, std::string body)
+    : delay_ms_(delay_ms), response_(Response(body)) {
+  Open(ports);
+}
+
+void DelayedServer::Open(int ports) {
   for (int i = 0; i < ports; ++i) {
     const testing::LoopbackListener listener = testing::ListenOnLoopback(64);
     listeners_.push_back(listener.socket);
@@ -71,13 +88,18 @@ void DelayedServer::Serve(int client) {
       request.append(buffer, static_cast<size_t>(n));
       continue;
     }
+    const size_t target = request.find(' ') + 1;
+    const std::string page =
+        pages_ ? Response(pages_(request.substr(target, request.find(' ', target) - target)))
+               : std::string();
+    const std::string& response = pages_ ? page : response_;
     request.erase(0, end + 4);
     ++requests_;
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_));
     size_t sent = 0;
-    while (sent < response_.size()) {
+    while (sent < response.size()) {
       const ssize_t n =
-          ::send(client, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
+          ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;
       sent += static_cast<size_t>(n);
     }

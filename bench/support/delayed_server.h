@@ -1,9 +1,11 @@
-// HTTP servers on 127.0.0.1 for the check benchmark: `ports` listeners, each
+// HTTP servers on 127.0.0.1 for the check benchmarks: `ports` listeners, each
 // connection on a thread of its own and kept alive, every request answered
-// with `body` after `delay_ms`.
+// after `delay_ms` with `body`, or with the page `pages` gives for the
+// request's target (its path and query).
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,7 +15,10 @@ namespace quillorn::bench {
 
 class DelayedServer {
  public:
+  using Pages = std::function<std::string(const std::string& target)>;
+
   DelayedServer(int ports, int delay_ms, std::string body);
+  DelayedServer(int ports, int delay_ms, Pages pages);
   ~DelayedServer();
   DelayedServer(const DelayedServer&) = delete;
   DelayedServer& operator=(const DelayedServer&) = delete;
@@ -24,11 +29,13 @@ class DelayedServer {
   long Requests() const { return requests_; }
 
  private:
+  void Open(int ports);
   void Listen(int listener);
   void Serve(int client);
 
   int delay_ms_;
   std::string response_;
+  Pages pages_;
   std::vector<int> listeners_;
   std::vector<int> ports_;
   std::atomic<bool> stopping_{false};

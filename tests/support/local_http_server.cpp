@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/loopback_listener.h"
@@ -32,6 +34,26 @@ void LocalHttpServer::Serve(const std::string& path, const std::string& body,
                             const std::string& status) {
   std::lock_guard lock(mutex_);
   pages_[path] = {status, content_type, headers, body};
+}
+
+void LocalHttpServer::Handle(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
+}
+
+std::string HttpRequest::Header(const std::string& name) const {
+  for (std::size_t at = 0; at < headers.size();) {
+    const std::size_t end = headers.find("\r\n", at);
+    const std::string line = headers.substr(at, end - at);
+    const std::size_t colon = line.find(':');
+    if (colon == name.size() && ::strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
+      const std::size_t value = line.find_first_not_of(' ', colon + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return "";
 }
 
 void LocalHttpServer::Redirect(const std::string& path, const std::string& location) {
@@ -86,12 +108,33 @@ void LocalHttpServer::Answer(int client) {
     if (n <= 0) return;
     request.append(buffer, static_cast<size_t>(n));
   }
+  HttpRequest read;
+  const size_t head_end = request.find("\r\n\r\n");
+  const size_t line_end = request.find("\r\n");
+  read.method = request.substr(0, request.find(' '));
   const size_t start = request.find(' ') + 1;
   std::string path = request.substr(start, request.find(' ', start) - start);
   const size_t query = path.find('?');
-  if (query != std::string::npos) path.resize(query);
+  if (query != std::string::npos) {
+    read.query = path.substr(query + 1);
+    path.resize(query);
+  }
+  read.path = path;
+  if (head_end != std::string::npos && line_end < head_end) {
+    read.headers = request.substr(line_end + 2, head_end - line_end);
+    read.body = request.substr(head_end + 4);
+  }
+  const size_t length = std::strtoul(read.Header("Content-Length").c_str(), nullptr, 10);
+  while (read.body.size() < length && read.body.size() < (1u << 20)) {
+    pollfd ready{client, POLLIN, 0};
+    if (::poll(&ready, 1, 2000) <= 0 || stopping_) return;
+    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0) return;
+    read.body.append(buffer, static_cast<size_t>(n));
+  }
 
   std::string status = "404 Not Found", type = "text/plain", headers, body = "not found";
+  Handler handler;
   {
     std::lock_guard lock(mutex_);
     ++hits_[path];
@@ -102,6 +145,16 @@ void LocalHttpServer::Answer(int client) {
       headers = page->second.headers;
       body = page->second.body;
     }
+    auto found = handlers_.find(path);
+    if (found != handlers_.end()) handler = found->second;
+  }
+  if (handler) {
+    std::lock_guard lock(handling_);
+    HttpResponse response = handler(read);
+    status = std::move(response.status);
+    type = std::move(response.content_type);
+    headers = std::move(response.headers);
+    body = std::move(response.body);
   }
   std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
                          "\r\nContent-Length: " + std::to_string(body.size()) +

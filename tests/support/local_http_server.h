@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,8 +12,31 @@
 
 namespace quillorn::testing {
 
+// A request as the server read it.
+struct HttpRequest {
+  std::string method;   // "GET", "POST"
+  std::string path;     // without the query
+  std::string query;    // after '?', as sent
+  std::string headers;  // the header lines, each ending in CR LF
+  std::string body;     // as long as its Content-Length says
+
+  // The value of the header `name` (any case), or "".
+  std::string Header(const std::string& name) const;
+};
+
+// What a handler answers.
+struct HttpResponse {
+  std::string status = "200 OK";
+  std::string content_type = "text/html; charset=utf-8";
+  std::string headers;  // further header lines, each "Name: value\r\n"
+  std::string body;
+};
+
 class LocalHttpServer {
  public:
+  // Answers a request on the server's thread for it.
+  using Handler = std::function<HttpResponse(const HttpRequest& request)>;
+
   LocalHttpServer();
   ~LocalHttpServer();
 
@@ -21,6 +45,9 @@ class LocalHttpServer {
   void Serve(const std::string& path, const std::string& body,
              const std::string& content_type = "text/html; charset=utf-8",
              const std::string& headers = "", const std::string& status = "200 OK");
+  // Answers `path` (whatever its query) with what `handler` makes of each
+  // request; it runs on the server's threads, one at a time.
+  void Handle(const std::string& path, Handler handler);
   // Answers `path` with "302 Found" and the address `location`.
   void Redirect(const std::string& path, const std::string& location);
   // "http://127.0.0.1:PORT" + path.
@@ -49,6 +76,8 @@ class LocalHttpServer {
     std::string body;
   };
   std::map<std::string, Page> pages_;
+  std::map<std::string, Handler> handlers_;
+  std::mutex handling_;  // one handler runs at a time
   std::map<std::string, int> hits_;
   std::map<std::string, int> answered_;
   std::thread thread_;
