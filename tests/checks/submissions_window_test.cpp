@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "support/directory_sites.h"
 #include "support/gui_support.h"
+#include "support/hostile_server.h"
 #include "support/temp_folder.h"
 #include "widgets/modal.h"
 
@@ -100,6 +102,8 @@ class SubmissionsWindowTest : public ::testing::Test {
     setup.profile_sites = [this] { return sites; };
     setup.make_current = [this](const std::string& address) { made_current.push_back(address); };
     setup.listings_written = [this] { ++writes; };
+    setup.options.time_limit_ms = 8000;
+    setup.options.page_reader = QUILLORN_PROGRAM_DIR "/quillorn-page-reader";
     window = std::make_unique<SubmissionsWindow>(std::move(setup));
     window->present();
     EXPECT_TRUE(WaitUntil([&] { return window->get_mapped(); }));
@@ -263,6 +267,78 @@ TEST_F(SubmissionsWindowTest, ARowWhoseProfileIsGoneIsNotAskedAndSaysSo) {
   for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(shown.DetailOf(i), "its profile no longer exists");
   EXPECT_NE(LabelReading(shown.table(), "not verified: its profile no longer exists"), nullptr);
   EXPECT_THAT(ReadFile(Listings()), Not(HasSubstr("\thttp://a.example/\tnot verified")));
+}
+
+// A log of one profile sent to the directories on 127.0.0.1.
+std::string SentTo(const std::vector<std::string>& addresses) {
+  std::string log;
+  for (const std::string& address : addresses) {
+    log += "2026-07-01\t" + testing::DirectorySite::SiteTitle() + "\t" + address + "\r\n";
+  }
+  return log;
+}
+
+TEST_F(SubmissionsWindowTest, VerifyListingsFindsTheListingCountsAndLosesItLater) {
+  using testing::DirectorySite;
+  DirectorySite listed(DirectorySite::Search::kOneBoxGet, DirectorySite::Results::kNofollow);
+  DirectorySite none(DirectorySite::Search::kNone, DirectorySite::Results::kStraight);
+  DirectorySite blocked(DirectorySite::Search::kOneBoxGet, DirectorySite::Results::kStraight);
+  blocked.Block("403 Forbidden", true);
+  WriteFile(folder / "submitted.txt",
+            SentTo({listed.Address(), none.Address(), blocked.Address()}));
+  std::filesystem::remove(Listings());
+  sites = {
+      {DirectorySite::SiteTitle(), {DirectorySite::SiteAddress(), DirectorySite::SiteTitle()}}};
+  SubmissionsWindow& shown = Open(DirectorySite::SiteTitle());
+  ASSERT_EQ(shown.ShownRows().size(), 3u);
+
+  g_signal_emit_by_name(shown.verify_button().gobj(), "clicked");
+  EXPECT_TRUE(shown.verifying());
+  EXPECT_TRUE(shown.stop_button().get_sensitive());
+  ASSERT_TRUE(WaitUntil([&] { return !shown.verifying(); }, 60));
+  RunFor(0.2);
+  EXPECT_EQ(shown.progress_bar().get_text(), "3 of 3 verified");
+  EXPECT_EQ(shown.counts_label().get_text(), "1 listed, 1 no search, 1 blocked");
+  const std::string file = ReadFile(Listings());
+  EXPECT_THAT(file, HasSubstr("\t" + listed.Address() + "\tlisted\ton the results\tnofollow\t"));
+  EXPECT_THAT(file, HasSubstr("\t" + none.Address() + "\tno search\t"));
+  EXPECT_THAT(file, HasSubstr("\t" + blocked.Address() + "\tblocked\t"));
+
+  // Verified again once the listing is taken down: "lost", standing out.
+  listed.SetListed(false);
+  shown.ShowState(ListingKind::kListed);
+  ASSERT_EQ(shown.ShownRows().size(), 1u);
+  shown.Verify();
+  ASSERT_TRUE(WaitUntil([&] { return !shown.verifying(); }, 60));
+  EXPECT_EQ(shown.progress_bar().get_text(), "1 of 1 verified");
+  EXPECT_EQ(shown.counts_label().get_text(), "1 lost");
+  EXPECT_THAT(ReadFile(Listings()), HasSubstr("\t" + listed.Address() + "\tlost\t"));
+  shown.ShowState(ListingKind::kLost);
+  ASSERT_EQ(shown.ShownRows().size(), 1u);
+  Gtk::Label* lost = LabelReading(shown.table(), "lost");
+  ASSERT_NE(lost, nullptr);
+  EXPECT_TRUE(lost->has_css_class("lost-listing"));
+}
+
+TEST_F(SubmissionsWindowTest, StopEndsAVerificationAndKeepsWhatItFound) {
+  using testing::DirectorySite;
+  DirectorySite listed(DirectorySite::Search::kOneBoxGet, DirectorySite::Results::kStraight);
+  testing::HostileServer silent(testing::HostileServer::Kind::kSilent);
+  std::vector<std::string> addresses = {listed.Address()};
+  for (int i = 0; i < 6; ++i) addresses.push_back(silent.Url("/d" + std::to_string(i)));
+  WriteFile(folder / "submitted.txt", SentTo(addresses));
+  std::filesystem::remove(Listings());
+  sites = {
+      {DirectorySite::SiteTitle(), {DirectorySite::SiteAddress(), DirectorySite::SiteTitle()}}};
+  SubmissionsWindow& shown = Open(DirectorySite::SiteTitle());
+  shown.Verify();
+  ASSERT_TRUE(WaitUntil([&] { return shown.counts_label().get_text() == "1 listed"; }, 30));
+  g_signal_emit_by_name(shown.stop_button().gobj(), "clicked");
+  ASSERT_TRUE(WaitUntil([&] { return !shown.verifying(); }, 5));
+  EXPECT_EQ(shown.progress_bar().get_text(), "1 of 7 verified");
+  EXPECT_TRUE(shown.verify_button().get_sensitive());
+  EXPECT_THAT(ReadFile(Listings()), HasSubstr("\t" + listed.Address() + "\tlisted\t"));
+  EXPECT_THAT(ReadFile(Listings()), Not(HasSubstr(silent.Url("/d0"))));
 }
 
 }  // namespace
