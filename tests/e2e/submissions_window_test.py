@@ -26,7 +26,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import pyatspi  # noqa: E402
 
 from atspi_driver import (  # noqa: E402
-    StepFailed,
     _has_state,
     _xdotool,
     find_all,
