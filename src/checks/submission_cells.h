@@ -1,9 +1,12 @@
 // The submissions window's rows and cells: an item holds one row
 // (submission_rows.h) and its rank in each column's order; a cell shows one
-// column of the item bound to it and follows the item's changes. The
-// listing page and the note are edited in place, in a frameless entry: an
-// edit is handed on when Enter is pressed or the focus leaves it; Escape puts
-// the value back.
+// column of the item bound to it and follows the item's changes. The table
+// makes cells for up to a few hundred rows at once, so a cell is as few
+// widgets as its column needs: a label; the listing's mark and a label; or,
+// for the listing page and the note, a label that turns into an entry while
+// it is edited (a click, or Enter, F2 or Space on the focused label). An edit
+// is handed on when Enter is pressed or the focus leaves the entry; Escape
+// puts the value back.
 #pragma once
 
 #include <array>
@@ -29,7 +32,7 @@ inline constexpr std::size_t ColumnIndex(SubmissionColumn column) {
   return static_cast<std::size_t>(column) + 1;
 }
 
-class SubmissionCell;
+class EditCell;
 
 class SubmissionItem : public Glib::Object {
  public:
@@ -41,9 +44,9 @@ class SubmissionItem : public Glib::Object {
   std::string detail;
   // The row's place in each column's ascending order.
   std::array<unsigned, kSubmissionColumnCount> rank{};
-  // The cells of its editors while the row is in view.
-  SubmissionCell* page_cell = nullptr;
-  SubmissionCell* note_cell = nullptr;
+  // The cells of its listing page and note while the row is in view.
+  EditCell* page_cell = nullptr;
+  EditCell* note_cell = nullptr;
   // The row or its detail changed: the cells bound to it show it again.
   sigc::signal<void()> changed;
 
@@ -51,35 +54,54 @@ class SubmissionItem : public Glib::Object {
   explicit SubmissionItem(SubmissionRow row);
 };
 
-class SubmissionCell : public Gtk::Box {
+// What a cell of any column does; the widget is the cell's own.
+class SubmissionCell {
  public:
   using Commit =
       std::function<void(SubmissionItem& item, SubmissionColumn column, const std::string& text)>;
-  // A cell of window column `column` (ColumnIndex); `commit` takes the
-  // committed edits of the listing page and note cells.
-  SubmissionCell(std::size_t column, Commit commit);
+  // A new cell of window column `column` (ColumnIndex), managed by its
+  // parent; `commit` takes the edits of the listing page and note cells.
+  static Gtk::Widget* Make(std::size_t column, Commit commit);
+  static SubmissionCell* Of(Gtk::Widget* widget) { return dynamic_cast<SubmissionCell*>(widget); }
 
+  virtual ~SubmissionCell() = default;
   void Bind(const Glib::RefPtr<SubmissionItem>& item);
   void Unbind();
-  // The editor of a listing page or note cell, else null.
-  Gtk::Entry* editor() { return editable() ? &editor_ : nullptr; }
 
- private:
-  bool editable() const;
-  void Show();
-  // Hands an edit on, if the text differs from the value.
-  void Finish();
+ protected:
+  explicit SubmissionCell(std::size_t column) : column_(column) {}
+  // Shows the item's value.
+  virtual void Show() = 0;
+  virtual void OnBind() {}
+  virtual void OnUnbind() {}
   // The value the cell shows of the item's row.
   std::string Value() const;
 
   std::size_t column_;
-  Commit commit_;
   Glib::RefPtr<SubmissionItem> item_;
+
+ private:
   sigc::connection item_changed_;
-  Gtk::DrawingArea mark_;  // the listing's mark (listing column)
+};
+
+// The listing page or the note: a label, an entry while edited.
+class EditCell : public Gtk::Box, public SubmissionCell {
+ public:
+  EditCell(std::size_t column, Commit commit);
+  // Starts an edit (as a click does) and gives its entry; null without a row.
+  Gtk::Entry* StartEditing();
+  bool editing() const { return editor_ != nullptr && editor_->get_visible(); }
+
+ private:
+  void Show() override;
+  void OnBind() override;
+  void OnUnbind() override;
+  // Ends the edit, handing it on with `keep` when the text differs.
+  void Finish(bool keep);
+
+  Commit commit_;
   Gtk::Label label_;
-  Gtk::Entry editor_;
-  bool editing_ = false;  // the editor has the focus
+  Gtk::Entry* editor_ = nullptr;  // made at the first edit
 };
 
 }  // namespace quillorn

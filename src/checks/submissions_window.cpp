@@ -7,8 +7,6 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/dialog.h>
-#include <gtkmm/expression.h>
-#include <gtkmm/numericsorter.h>
 #include <gtkmm/signallistitemfactory.h>
 
 #include "base/display_text.h"
@@ -33,6 +31,11 @@ SubmissionItem* ItemOf(const Glib::RefPtr<Glib::ObjectBase>& object) {
   return dynamic_cast<SubmissionItem*>(object.get());
 }
 
+SubmissionItem* ItemOf(gconstpointer object) {
+  return dynamic_cast<SubmissionItem*>(
+      Glib::ObjectBase::_get_current_wrapper(static_cast<GObject*>(const_cast<gpointer>(object))));
+}
+
 }  // namespace
 
 SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(setup)) {
@@ -51,10 +54,7 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
   if (setup_.profile_sites) {
     for (const auto& [title, site] : setup_.profile_sites()) titles.insert(title);
   }
-  for (const SubmissionRow& row :
-       SubmissionRows(sent_, listings_, checked_, setup_.label_of, std::nullopt)) {
-    titles.insert(row.listing.title);
-  }
+  for (const SubmissionRecord& sent : sent_.LatestSubmissions()) titles.insert(sent.title);
   if (!setup_.active_title.empty()) titles.insert(setup_.active_title);
   titles_.assign(titles.begin(), titles.end());
   std::stable_sort(titles_.begin(), titles_.end(), [](const std::string& a, const std::string& b) {
@@ -154,27 +154,25 @@ void SubmissionsWindow::BuildTable() {
   for (std::size_t c = 0; c < kSubmissionColumnCount; ++c) {
     auto factory = Gtk::SignalListItemFactory::create();
     factory->signal_setup().connect([c, commit](const Glib::RefPtr<Gtk::ListItem>& item) {
-      item->set_child(*Gtk::make_managed<SubmissionCell>(c, commit));
+      item->set_child(*SubmissionCell::Make(c, commit));
     });
     factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-      auto* cell = dynamic_cast<SubmissionCell*>(item->get_child());
+      SubmissionCell* cell = SubmissionCell::Of(item->get_child());
       auto row = std::dynamic_pointer_cast<SubmissionItem>(item->get_item());
       if (cell != nullptr) cell->Bind(row);
     });
     factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-      if (auto* cell = dynamic_cast<SubmissionCell*>(item->get_child())) cell->Unbind();
+      if (SubmissionCell* cell = SubmissionCell::Of(item->get_child())) cell->Unbind();
     });
     auto column = Gtk::ColumnViewColumn::create(kColumnTitles[c], factory);
     column->set_resizable(true);
     column->set_fixed_width(kColumnWidths[c]);
     if (c == ColumnIndex(SubmissionColumn::kNote)) column->set_expand(true);
-    // Each column sorts by the row's rank in its order (Rank).
-    auto rank = Gtk::ClosureExpression<unsigned>::create(
-        [c](const Glib::RefPtr<Glib::ObjectBase>& object) -> unsigned {
-          const SubmissionItem* item = ItemOf(object);
-          return item != nullptr ? item->rank[c] : 0u;
-        });
-    column->set_sorter(Gtk::NumericSorter<unsigned>::create(rank));
+    // Each column sorts by the rows' ranks in its order (Rank), worked out
+    // when the column is first sorted by after a change.
+    column->set_sorter(Glib::wrap(GTK_SORTER(
+        gtk_custom_sorter_new(&SubmissionsWindow::CompareRanks, new ColumnOrder{this, c},
+                              [](gpointer order) { delete static_cast<ColumnOrder*>(order); }))));
     table_.append_column(column);
     columns_.push_back(column);
   }
@@ -197,10 +195,41 @@ void SubmissionsWindow::LoadRows() {
   for (SubmissionRow& row : SubmissionRows(sent_, listings_, checked_, setup_.label_of, title)) {
     items_.push_back(SubmissionItem::create(std::move(row)));
   }
-  Rank();
+  ranked_.fill(false);
 }
 
-void SubmissionsWindow::Rank() {
+int SubmissionsWindow::CompareRanks(gconstpointer a, gconstpointer b, gpointer data) {
+  const auto* order = static_cast<const ColumnOrder*>(data);
+  SubmissionsWindow& window = *order->window;
+  if (!window.ranked_[order->column]) window.Rank(order->column);
+  const SubmissionItem* first = ItemOf(a);
+  const SubmissionItem* second = ItemOf(b);
+  if (first == nullptr || second == nullptr) return 0;
+  const unsigned x = first->rank[order->column];
+  const unsigned y = second->rank[order->column];
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+void SubmissionsWindow::Rank(std::size_t column) {
+  ranked_[column] = true;
+  if (column == kProfileColumn) {
+    // By title as the profile choice orders them, then as the rows came.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      keys.emplace_back(SortKey(items_[i]->row.listing.title), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    unsigned rank = 0;
+    for (std::size_t place = 0; place < keys.size(); ++place) {
+      if (place > 0 && keys[place - 1].first != keys[place].first) {
+        rank = static_cast<unsigned>(place);
+      }
+      items_[keys[place].second]->rank[column] = rank;
+    }
+    return;
+  }
   std::vector<SubmissionRow> rows;
   rows.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -208,47 +237,28 @@ void SubmissionsWindow::Rank() {
     // The row's own place rides in a field no column sorts by.
     rows.back().check_verdict = std::to_string(i);
   }
-  const auto places = [&rows](SubmissionColumn column, bool ascending) {
-    std::vector<SubmissionRow> sorted = rows;
-    SortSubmissionRows(sorted, column, ascending);
+  const auto sorted = static_cast<SubmissionColumn>(column - 1);
+  const auto places = [&rows, sorted](bool ascending) {
+    std::vector<SubmissionRow> copy = rows;
+    SortSubmissionRows(copy, sorted, ascending);
     std::vector<std::size_t> order;
-    order.reserve(sorted.size());
-    for (const SubmissionRow& row : sorted) order.push_back(std::stoul(row.check_verdict));
+    order.reserve(copy.size());
+    for (const SubmissionRow& row : copy) order.push_back(std::stoul(row.check_verdict));
     return order;
   };
-  for (SubmissionColumn column :
-       {SubmissionColumn::kDirectory, SubmissionColumn::kSent, SubmissionColumn::kListing,
-        SubmissionColumn::kVerified, SubmissionColumn::kListingPage, SubmissionColumn::kNote}) {
-    // Rows equal in the column share a rank, so that either direction keeps
-    // them in the order they came (the table's sort is stable). Two rows next
-    // to each other going up are equal when going down keeps their order too.
-    const std::vector<std::size_t> up = places(column, true);
-    const std::vector<std::size_t> down = places(column, false);
-    std::vector<std::size_t> down_place(down.size());
-    for (std::size_t place = 0; place < down.size(); ++place) down_place[down[place]] = place;
-    unsigned rank = 0;
-    for (std::size_t place = 0; place < up.size(); ++place) {
-      if (place > 0 && down_place[up[place - 1]] > down_place[up[place]]) {
-        rank = static_cast<unsigned>(place);
-      }
-      items_[up[place]]->rank[ColumnIndex(column)] = rank;
-    }
-  }
-  // The profile column: by title as the profile choice orders them, then as
-  // the rows came.
-  std::vector<std::pair<std::string, std::size_t>> keys;
-  keys.reserve(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    keys.emplace_back(SortKey(items_[i]->row.listing.title), i);
-  }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Rows equal in the column share a rank, so that either direction keeps
+  // them in the order they came (the table's sort is stable). Two rows next
+  // to each other going up are equal when going down keeps their order too.
+  const std::vector<std::size_t> up = places(true);
+  const std::vector<std::size_t> down = places(false);
+  std::vector<std::size_t> down_place(down.size());
+  for (std::size_t place = 0; place < down.size(); ++place) down_place[down[place]] = place;
   unsigned rank = 0;
-  for (std::size_t place = 0; place < keys.size(); ++place) {
-    if (place > 0 && keys[place - 1].first != keys[place].first) {
+  for (std::size_t place = 0; place < up.size(); ++place) {
+    if (place > 0 && down_place[up[place - 1]] > down_place[up[place]]) {
       rank = static_cast<unsigned>(place);
     }
-    items_[keys[place].second]->rank[kProfileColumn] = rank;
+    items_[up[place]]->rank[column] = rank;
   }
 }
 
@@ -305,13 +315,13 @@ void SubmissionsWindow::SortBy(SubmissionColumn column, bool ascending) {
                         ascending ? Gtk::SortType::ASCENDING : Gtk::SortType::DESCENDING);
 }
 
-Gtk::Entry* SubmissionsWindow::EditorOf(unsigned position, SubmissionColumn column) {
+Gtk::Entry* SubmissionsWindow::StartEditing(unsigned position, SubmissionColumn column) {
   SubmissionItem* item = ItemOf(sorted_->get_object(position));
   if (item == nullptr) return nullptr;
-  SubmissionCell* cell = column == SubmissionColumn::kListingPage ? item->page_cell
-                         : column == SubmissionColumn::kNote      ? item->note_cell
-                                                                  : nullptr;
-  return cell != nullptr ? cell->editor() : nullptr;
+  EditCell* cell = column == SubmissionColumn::kListingPage ? item->page_cell
+                   : column == SubmissionColumn::kNote      ? item->note_cell
+                                                            : nullptr;
+  return cell != nullptr ? cell->StartEditing() : nullptr;
 }
 
 void SubmissionsWindow::ActivateRow(unsigned position) {
@@ -334,6 +344,8 @@ void SubmissionsWindow::Commit(SubmissionItem& item, SubmissionColumn column,
   listings_.Put(record);
   changed_[{record.title, record.address}] = record;
   WriteChanged(true);
+  // The rows stay where they are; the next sort takes the new value.
+  ranked_.fill(false);
   item.changed.emit();
 }
 
@@ -481,7 +493,7 @@ void SubmissionsWindow::OnVerified() {
   if (const std::string counts = counts_label_.get_text(); !counts.empty()) said += "; " + counts;
   SetAccessibleDescription(progress_bar_, said + ".");
   WriteChanged(true);
-  Rank();
+  ranked_.fill(false);
   Resort();
   finished_.emit();
 }

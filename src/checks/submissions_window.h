@@ -16,6 +16,7 @@
 // what was found. "Export..." writes the rows shown as CSV.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,9 +96,10 @@ class SubmissionsWindow : public Gtk::Window {
   // Sorts by a column, as a click on its header does.
   void SortBy(SubmissionColumn column, bool ascending);
 
-  // The editor of the listing page (kListingPage) or the note (kNote) of
-  // shown row `position`, while the row is in view; null otherwise.
-  Gtk::Entry* EditorOf(unsigned position, SubmissionColumn column);
+  // Starts editing the listing page (kListingPage) or the note (kNote) of
+  // shown row `position`, as a click on it does, and gives the entry; null
+  // while the row is out of view.
+  Gtk::Entry* StartEditing(unsigned position, SubmissionColumn column);
   // What double-click or Enter on shown row `position` does.
   void ActivateRow(unsigned position);
 
@@ -128,7 +130,15 @@ class SubmissionsWindow : public Gtk::Window {
   void BuildTable();
   void LoadRows();
   void ShowRows();
-  void Rank();
+  // Works out each row's rank in the order of window column `column`.
+  void Rank(std::size_t column);
+  // Compares two rows by their ranks in a column (a GtkCustomSorter's).
+  static int CompareRanks(gconstpointer a, gconstpointer b, gpointer order);
+  struct ColumnOrder {
+    SubmissionsWindow* window;
+    std::size_t column;
+  };
+  // Sorts the table again by the column it is sorted by, if any.
   void Resort();
   void OnProfileChosen();
   void Commit(SubmissionItem& item, SubmissionColumn column, const std::string& text);
@@ -148,6 +158,8 @@ class SubmissionsWindow : public Gtk::Window {
   std::vector<std::string> titles_;                  // of the profile choice, after "All profiles"
   std::vector<Glib::RefPtr<SubmissionItem>> items_;  // of the profile chosen
   std::optional<ListingKind> state_shown_;
+  // Whether the rows' ranks in each column's order are up to date.
+  std::array<bool, 7> ranked_{};
   // Records changed and not yet in the file, by profile title and address.
   std::map<std::pair<std::string, std::string>, ListingRecord> changed_;
   bool failure_shown_ = false;

@@ -114,9 +114,8 @@ class SubmissionsWindowTest : public ::testing::Test {
 
   // Commits `text` in the editor of a shown row, as Enter does.
   void Edit(unsigned position, SubmissionColumn column, const std::string& text) {
-    Gtk::Entry* editor = window->EditorOf(position, column);
+    Gtk::Entry* editor = window->StartEditing(position, column);
     ASSERT_NE(editor, nullptr);
-    editor->grab_focus();
     editor->set_text(text);
     g_signal_emit_by_name(editor->gobj(), "activate");
   }
