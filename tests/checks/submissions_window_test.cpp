@@ -266,6 +266,15 @@ TEST_F(SubmissionsWindowTest, ARowWhoseProfileIsGoneIsNotAskedAndSaysSo) {
   for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(shown.DetailOf(i), "its profile no longer exists");
   EXPECT_NE(LabelReading(shown.table(), "not verified: its profile no longer exists"), nullptr);
   EXPECT_THAT(ReadFile(Listings()), Not(HasSubstr("\thttp://a.example/\tnot verified")));
+
+  // With several rows selected, only those.
+  auto selection = std::dynamic_pointer_cast<Gtk::MultiSelection>(shown.table().get_model());
+  ASSERT_TRUE(selection);
+  selection->select_item(0, true);
+  selection->select_item(2, false);
+  shown.Verify();
+  ASSERT_TRUE(WaitUntil([&] { return !shown.verifying(); }, 10));
+  EXPECT_EQ(shown.counts_label().get_text(), "2 rows left out: their profiles no longer exist");
 }
 
 // A log of one profile sent to the directories on 127.0.0.1.
