@@ -112,6 +112,7 @@ const ListingRecord* ListingsLog::Find(std::string_view title, std::string_view 
 
 bool UpdateListingsFile(const std::filesystem::path& file,
                         const std::vector<ListingRecord>& changed, std::string& error) {
+  if (changed.empty()) return true;
   // The line of each changed record, the last of a key counting, and the keys
   // in the order they first come.
   std::map<Key, std::string> lines;

@@ -4,7 +4,6 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "base/text_file.h"
 #include "profiles/profile_name.h"

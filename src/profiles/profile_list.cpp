@@ -1,6 +1,5 @@
 #include "profiles/profile_list.h"
 
-#include <glib.h>
 #include <algorithm>
 
 #include "base/display_text.h"

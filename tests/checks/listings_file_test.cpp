@@ -162,6 +162,7 @@ TEST(ListingsFile, AChangeReplacesItsLinesInPlaceAndKeepsEveryOtherByte) {
   ListingsLog log;
   log.Load(file);
   EXPECT_EQ(log.size(), 4u);
+  ASSERT_TRUE(log.Find("Shop", "http://a.example/") && log.Find("Shop", "http://d.example/"));
   EXPECT_EQ(*log.Find("Shop", "http://a.example/"), a);
   EXPECT_EQ(*log.Find("Shop", "http://d.example/"), d);
 }
@@ -180,6 +181,7 @@ TEST(ListingsFile, AChangeIsMergedWithWhatAnotherWriterAddedMeanwhile) {
   const std::string theirs =
       "2026-12-17\tBlog\thttp://a.example/\tlisted\ton the results\t\t\t\t\r\n";
   ASSERT_TRUE(AppendToFile(file, theirs));
+  ASSERT_TRUE(log.Find("Shop", "http://a.example/"));
   ListingRecord changed = *log.Find("Shop", "http://a.example/");
   changed.note = "second";
   ASSERT_TRUE(UpdateListingsFile(file, {changed}, error)) << error;
