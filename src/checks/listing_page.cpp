@@ -31,19 +31,21 @@ constexpr std::size_t kMaxLinks = 20000;      // links weighed on one page
 constexpr std::size_t kWallTextLimit = 2000;  // visible text of a page a captcha walls
 constexpr std::size_t kWallLinkLimit = 3;     // and its links
 
-// Page titles of bot checks. "access denied" and "403 forbidden" only count
-// beside a bot service's own marker.
-constexpr std::string_view kWallTitles[] = {"just a moment",           "attention required",
-                                            "checking your browser",   "ddos-guard",
-                                            "verifying you are human", "human verification"};
-constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden"};
+// Page titles of bot checks. "access denied", "forbidden" and "one more step"
+// only count beside a bot service's own marker.
+constexpr std::string_view kWallTitles[] = {
+    "just a moment",           "attention required", "checking your browser",  "ddos-guard",
+    "verifying you are human", "human verification", "sucuri website firewall"};
+constexpr std::string_view kDeniedTitles[] = {"access denied", "403 forbidden", "forbidden",
+                                              "one more step"};
 constexpr std::string_view kBotServiceMarkers[] = {"cloudflare", "cf-ray",     "incapsula",
                                                    "sucuri",     "ddos-guard", "perimeterx"};
 // Markers of a challenge or captcha; a page holding one is a wall only when it
 // holds little else.
 constexpr std::string_view kCaptchaMarkers[] = {
-    "cf-chl",    "challenge-platform",    "cf-turnstile",    "g-recaptcha",
-    "h-captcha", "hcaptcha.com/1/api.js", "recaptcha/api.js"};
+    "cf-chl",           "challenge-platform",  "cf-turnstile",
+    "g-recaptcha",      "h-captcha",           "hcaptcha.com/1/api.js",
+    "recaptcha/api.js", "_incapsula_resource", "captcha-delivery.com"};
 
 // Words of a form that is no search: a login, a newsletter, a submission, a
 // message. Read with '-', '_' and spaces taken out ("add-url" is "addurl").
@@ -469,6 +471,17 @@ std::vector<std::string> SelectValues(xmlNode* select, std::size_t& budget) {
   return values;
 }
 
+// The text of the label a control stands in, if it stands in one (a few
+// levels up at most).
+std::string EnclosingLabelText(xmlNode* control) {
+  xmlNode* at = control->parent;
+  for (int level = 0; level < 4 && at != nullptr; ++level, at = at->parent) {
+    if (IsElement(at, "label")) return TextOf(at);
+    if (IsElement(at, "form")) break;
+  }
+  return {};
+}
+
 struct Candidate {
   SearchForm form;
   bool says_search = false;
@@ -480,8 +493,10 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
                                   const std::string& page, const std::string& base,
                                   bool bare_wanted) {
   if (form.too_many) return std::nullopt;
+  // As a browser reads the method: "post", "dialog" (which sends nothing), and
+  // GET for every other value.
   const std::string method = LowerCase(Attribute(form.node, "method"));
-  if (!method.empty() && method != "get" && method != "post") return std::nullopt;
+  if (method == "dialog") return std::nullopt;
   const bool post = method == "post";
   const std::string words = FormWords(form);
   const std::string squeezed = Squeezed(words);
@@ -525,6 +540,7 @@ std::optional<Candidate> ReadForm(const FormOnPage& form, const PageParts& parts
         const auto label = parts.labels.find(id);
         if (label != parts.labels.end()) score = std::max(score, QueryScore(label->second, false));
       }
+      score = std::max(score, QueryScore(EnclosingLabelText(node), false));
       score = std::max(score, QueryScore(Attribute(node, "aria-label"), false));
       score = std::max(score, QueryScore(Attribute(node, "placeholder"), false));
       score = std::max(score, QueryScore(Attribute(node, "title"), false));
@@ -804,28 +820,36 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
   return reading;
 }
 
+namespace {
+
+// Appends `text` as a form encodes it (application/x-www-form-urlencoded): a
+// space as '+', as browsers send it, and every byte but letters, digits and
+// "-._~" percent-escaped.
+void AppendFormEncoded(std::string& out, std::string_view text) {
+  char* escaped =
+      g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+  // '%' itself was escaped, so each "%20" is a space.
+  for (const char* c = escaped; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
+      out += '+';
+      c += 2;
+    } else {
+      out += *c;
+    }
+  }
+  g_free(escaped);
+}
+
+}  // namespace
+
 SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query) {
   std::string encoded;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    const auto& [name, page_value] = form.fields[i];
-    const std::string_view value = i == form.query_field ? query : std::string_view(page_value);
-    for (const std::string_view part : {std::string_view(name), value}) {
-      char* escaped =
-          g_uri_escape_bytes(reinterpret_cast<const guint8*>(part.data()), part.size(), nullptr);
-      // A space is '+' in a form, as browsers send it; '%' itself was escaped.
-      for (const char* c = escaped; *c != '\0'; ++c) {
-        if (c[0] == '%' && c[1] == '2' && c[2] == '0') {
-          encoded += '+';
-          c += 2;
-        } else {
-          encoded += *c;
-        }
-      }
-      g_free(escaped);
-      encoded += part.data() == name.data() ? '=' : '&';
-    }
+    if (i > 0) encoded += '&';
+    AppendFormEncoded(encoded, form.fields[i].first);
+    encoded += '=';
+    AppendFormEncoded(encoded, i == form.query_field ? query : form.fields[i].second);
   }
-  if (!encoded.empty()) encoded.pop_back();
 
   SearchRequest request;
   request.post = form.post;

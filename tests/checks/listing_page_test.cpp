@@ -123,8 +123,13 @@ TEST(ListingPage, FindsTheSearchFormAndWhatItSends) {
        "<form action='http://cse.other.example/search'><input name=q></form>", std::nullopt},
       {"an action that is no web address",
        "<form action='javascript:go()' class=search><input name=q></form>", std::nullopt},
-      {"a method other than GET and POST", "<form method=dialog><input name=q></form>",
-       std::nullopt},
+      {"a dialog's form", "<form method=dialog><input name=q></form>", std::nullopt},
+      {"an unknown method is GET", "<form method='put' action=/s><input name=q></form>",
+       SearchForm{false, "http://dir.example/s", {{"q", ""}}, 0}},
+      {"two boxes: the one in a label that reads as a query",
+       "<form class=search><label>Town <input name=t></label>"
+       "<label><span>Search terms</span> <input name=u></label></form>",
+       SearchForm{false, "http://dir.example/index.php", {{"t", ""}, {"u", ""}}, 1}},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(FormOf(c.page), c.form) << c.what;
@@ -339,6 +344,11 @@ TEST(ListingPage, TellsABotCheckFromADirectoryWithACaptcha) {
       {"a captcha and nothing else",
        "<title>Welcome</title><body><div class='g-recaptcha' data-sitekey=k></div>"
        "<script src='https://www.google.com/recaptcha/api.js'></script></body>",
+       true},
+      {"a firewall's iframe",
+       "<html><head><meta name=robots content=noindex></head><body>"
+       "<iframe src='/_Incapsula_Resource?CWUDNSAI=2&xinfo=1'>Request unsuccessful.</iframe>"
+       "</body></html>",
        true},
       {"a turnstile", "<body><form><div class=cf-turnstile></div></form></body>", true},
       {"a challenge script", "<body><script src='/cdn-cgi/challenge-platform/h/b'></script></body>",
