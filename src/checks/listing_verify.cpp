@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -18,7 +19,7 @@ namespace quillorn {
 
 namespace {
 
-// The directory's pages of results read for each query.
+// The directory's pages of results asked for, in all.
 constexpr std::size_t kResultPages = 5;
 
 // The front page of the directory at `directory`: its scheme, host and port.
@@ -89,12 +90,18 @@ struct Verifying {
   std::vector<std::string> searches;  // what is asked: the address, then the title
   std::size_t asked = 0;              // searches sent so far
   std::optional<SearchForm> form;
-  std::vector<std::string> results;  // result pages to look at
+  struct Result {
+    std::string address;  // a link of the directory that names the site
+    std::string holder;   // the page that holds it
+  };
+  std::vector<Result> results;  // to look at, in order
   std::size_t next_result = 0;
-  std::string results_page;  // where the results were read
+  std::set<std::string> asked_results;  // never asked twice
+  std::size_t results_left = kResultPages;
   PageFetch* request = nullptr;
   PageReaders::Read* reading = nullptr;
-  std::string page;  // the address of the page being read
+  std::string page;        // the address of the page being read
+  gint64 deadline_us = 0;  // the end of its time limit, its reading included
 };
 
 struct ListingVerification::Impl {
@@ -123,6 +130,7 @@ struct ListingVerification::Impl {
   void Ask(Verifying& v);
   void ResultsFetched(Verifying& v, PageAnswer answer);
   void ResultsRead(Verifying& v, ListingReading reading);
+  void AddResults(Verifying& v, const std::vector<std::string>& links);
   void NextResult(Verifying& v);
   void ResultFetched(Verifying& v, PageAnswer answer);
   void ResultRead(Verifying& v, ListingReading reading);
@@ -198,9 +206,9 @@ void ListingVerification::Impl::Begin(Verifying& v) {
 
 void ListingVerification::Impl::Fetch(Verifying& v, PageRequest request, AnswerStep step) {
   const std::size_t index = v.index;
-  const gint64 deadline = g_get_monotonic_time() + gint64{options.time_limit_ms} * 1000;
+  v.deadline_us = g_get_monotonic_time() + gint64{options.time_limit_ms} * 1000;
   v.page = request.address;
-  v.request = PageFetch::Start(session, std::move(request), options, deadline,
+  v.request = PageFetch::Start(session, std::move(request), options, v.deadline_us,
                                [this, index, step](PageAnswer answer) {
                                  Verifying& v = running.at(index);
                                  v.request = nullptr;
@@ -213,14 +221,16 @@ void ListingVerification::Impl::Read(Verifying& v, PageAnswer answer, ReadingSte
   v.page = answer.outcome.final_address;
   std::string request = ListingReaderRequest(v.page, v.query, answer.body);
   answer.body = {};
-  const gint64 deadline = g_get_monotonic_time() + kPageParseLimitMs * 1000;
-  v.reading =
-      readers.Start(std::move(request), deadline, [this, index, step](PageReaders::Result result) {
+  v.reading = readers.Start(
+      std::move(request), v.deadline_us, [this, index, step](PageReaders::Result result) {
         Verifying& v = running.at(index);
         v.reading = nullptr;
         std::optional<ListingReading> reading;
         if (result.answer) reading = ParseListingReading(*result.answer);
         if (reading) return (this->*step)(v, std::move(*reading));
+        // A result's page that cannot be read is passed over, as one that
+        // did not answer.
+        if (step == &Impl::ResultRead) return NextResult(v);
         Report(v, Found(ListingKind::kNoAnswer, result.timed_out ? "time limit"
                                                 : result.failure_text.empty()
                                                     ? "the page could not be read"
@@ -320,24 +330,32 @@ void ListingVerification::Impl::ResultsRead(Verifying& v, ListingReading reading
   if (reading.challenge) return Report(v, Found(ListingKind::kBlocked, "a challenge page"));
   if (reading.listing)
     return Report(v, Listed(ListingPlace::kResults, reading.listing->rel, v.page));
-  v.results_page = v.page;
-  v.results = std::move(reading.result_links);
-  if (v.results.size() > kResultPages) v.results.resize(kResultPages);
+  v.results.clear();
   v.next_result = 0;
+  AddResults(v, reading.result_links);
   NextResult(v);
 }
 
+void ListingVerification::Impl::AddResults(Verifying& v, const std::vector<std::string>& links) {
+  for (const std::string& link : links) {
+    if (v.asked_results.contains(link)) continue;
+    v.asked_results.insert(link);
+    v.results.push_back({link, v.page});
+  }
+}
+
 void ListingVerification::Impl::NextResult(Verifying& v) {
-  if (v.next_result == v.results.size()) return Ask(v);
+  if (v.next_result == v.results.size() || v.results_left == 0) return Ask(v);
+  --v.results_left;
   // One redirect is read, and not followed further.
-  Fetch(v, GetPage(v.results[v.next_result++], false), &Impl::ResultFetched);
+  Fetch(v, GetPage(v.results[v.next_result++].address, false), &Impl::ResultFetched);
 }
 
 void ListingVerification::Impl::ResultFetched(Verifying& v, PageAnswer answer) {
   if (auto blocked = BlockedBy(answer)) return Report(v, std::move(*blocked));
   if (!answer.location.empty()) {
     if (SameSite(answer.location, v.query.site_address)) {
-      return Report(v, Listed(ListingPlace::kRedirect, {}, v.results_page));
+      return Report(v, Listed(ListingPlace::kRedirect, {}, v.results[v.next_result - 1].holder));
     }
     return NextResult(v);
   }
@@ -346,9 +364,12 @@ void ListingVerification::Impl::ResultFetched(Verifying& v, PageAnswer answer) {
 }
 
 void ListingVerification::Impl::ResultRead(Verifying& v, ListingReading reading) {
+  if (reading.challenge) return Report(v, Found(ListingKind::kBlocked, "a challenge page"));
   if (reading.listing) {
     return Report(v, Listed(ListingPlace::kDirectoryPage, reading.listing->rel, v.page));
   }
+  // The directory's page may lead to the site through its redirect.
+  AddResults(v, reading.result_links);
   NextResult(v);
 }
 

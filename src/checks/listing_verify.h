@@ -9,8 +9,10 @@
 // to the site. Without one, the directory's search is looked up on its
 // front page (or one link away), asked for the site's address and then its
 // title, and the result pages read: a link to the site there; or on the
-// directory's page of a result that names the site (at most five); or a
-// link of the directory whose one redirect points to the site.
+// directory's page of a result that names the site; or a link of the
+// directory (on the results or on such a page) whose one redirect, read
+// without following it, points to the site; five such links are asked in
+// all for a directory. Each directory's requests run one after another.
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
 #include "support/process_usage.h"
+#include "support/temp_folder.h"
 
 namespace quillorn {
 namespace {
@@ -167,6 +168,35 @@ TEST(ListingVerification, FindsTheListingWhereEachScriptShowsIt) {
   EXPECT_EQ(sites[4]->Requests().size(), 1u);
 }
 
+// A page of the scripts' own, served where its links point (their host
+// `dir.example` is this server).
+std::string ScriptPage(const LocalHttpServer& server, const std::string& name) {
+  std::string page = testing::ReadFile(std::string(QUILLORN_LISTING_PAGES) + "/" + name);
+  const std::string host = "http://dir.example";
+  for (std::size_t at = page.find(host); at != std::string::npos; at = page.find(host, at)) {
+    page.replace(at, host.size(), server.Url(""));
+  }
+  return page;
+}
+
+// A front page whose search is POST beside a newsletter and a login form,
+// results that link only to the directory's page of the site, and that page
+// linking to the site through the directory's redirect.
+TEST(ListingVerification, FindsTheListingThroughTheScriptsOwnPages) {
+  LocalHttpServer server;
+  server.Serve("/", ScriptPage(server, "front_post_search_newsletter.html"));
+  server.Serve("/guide/index.php", ScriptPage(server, "results_detail_only.html"));
+  server.Serve("/modules/links/singlelink.php", ScriptPage(server, "detail_out_redirect.html"));
+  server.Redirect("/modules/links/out.php", "http://site.example/");
+  const VerifyRun run =
+      VerifyAll({{server.Url("/guide/submit.php"), "", "http://site.example/", "Blue Kites"}});
+  ASSERT_EQ(run.done, 1);
+  EXPECT_EQ(run.found[0], "listed through the directory's redirect at " +
+                              server.Url("/modules/links/singlelink.php?cid=3&lid=17"));
+  EXPECT_EQ(server.Hits("/guide/newsletter.php"), 0);
+  EXPECT_EQ(server.Hits("/guide/login.php"), 0);
+}
+
 TEST(ListingVerification, AsksTheTitleOnlyWhenTheAddressFindsNothing) {
   DirectorySite by_title(DirectorySite::Search::kOneBoxGet, DirectorySite::Results::kStraight,
                          DirectorySite::Matches::kTitleOnly);
@@ -239,11 +269,18 @@ TEST(ListingVerification, ARefusalOrAChallengeIsBlocked) {
   said.Serve("/", "<form action=/find><input name=q></form>", "text/html",
              "cf-mitigated: challenge\r\n");
   targets.push_back(TargetAt(said.Url("/")));
+  // A challenge in front of the directory's page of the site.
+  LocalHttpServer walled;
+  walled.Serve("/", "<form action=/find><input name=q></form>");
+  walled.Serve("/find", "<a href=/detail/17>Bluefinch Pottery</a>");
+  walled.Serve("/detail/17", ScriptPage(walled, "challenge_403.html"));
+  targets.push_back(TargetAt(walled.Url("/")));
   const VerifyRun run = VerifyAll(targets);
   ASSERT_EQ(run.done, 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(run.found[i], cases[i].found);
   EXPECT_EQ(run.found[4], "blocked: error 403: Forbidden");
   EXPECT_EQ(run.found[5], "blocked: a challenge page");
+  EXPECT_EQ(run.found[6], "blocked: a challenge page");
   EXPECT_EQ(said.Hits("/find"), 0);
 }
 
@@ -280,9 +317,10 @@ TEST(ListingVerification, HostileAnswersGetAStateWithinTheTimeLimits) {
   EXPECT_EQ(run.found[2], "no search");
   EXPECT_EQ(run.found[3], "no answer: redirect loop");
   EXPECT_EQ(run.found[4], "no answer: time limit");
-  // Five of the links are asked, twice (the address and the title).
+  // Five of the links are asked, once: five in all for the directory.
   EXPECT_EQ(run.found[5], "not found");
-  EXPECT_EQ(crowded.Hits("/link/0"), 2);
+  EXPECT_EQ(crowded.Hits("/find"), 2);
+  EXPECT_EQ(crowded.Hits("/link/4"), 1);
   EXPECT_EQ(crowded.Hits("/link/5"), 0);
   EXPECT_TRUE(run.found[6].starts_with("listed on the results")) << run.found[6];
   EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 3000));
