@@ -10,7 +10,9 @@ names, then over AT-SPI: reads the rows of every profile and the state of
 each; chooses the state "lost" in the filter and reads the one row left;
 presses "Export...", types a path into the file chooser GTK shows (no portal
 runs here) and saves; and reads the file back with Python's csv module: the
-header and exactly the row shown.
+header and exactly the row shown. Last, "Verify Listings" verifies the row
+shown, and the progress bar's description tells a screen reader that the
+verification has ended, with the counts.
 
 Needs a display and a session bus (run it under
 `xvfb-run -a dbus-run-session --`) and python3-pyatspi.
@@ -152,6 +154,18 @@ class SubmissionsRoad(Road):
                    and row["address"] == self.lost_address and row["listing state"] == "lost"
                    and row["note"] == NOTE and row["sent"] == "2026-07-02"
                    and row["verified"] == "2026-07-10", f"the row reads {row}")
+
+        with step('"Verify Listings": the progress bar tells the end, with the counts'):
+            wait_until("the chooser to close", lambda: self.app.window("Export") is None, 10)
+            bar = wait_until('the progress bar "Listings verified"',
+                             lambda: find_one(window, "progress bar", "Listings verified"), 10)
+            press(self.button(window, "Verify Listings"))
+            said = wait_until("the bar to tell that the verification has ended",
+                              lambda: bar.description if bar.description.startswith(
+                                  "The verification has ended: ") else None, 60)
+            log(f"    the bar says: {said}")
+            expect(said.startswith("The verification has ended: 1 of 1 verified; 1 "),
+                   f"the bar says {said!r}")
 
 
 def main():
