@@ -190,7 +190,12 @@ void SubmissionsWindow::LoadRows() {
   if (chosen != 0 && chosen != GTK_INVALID_LIST_POSITION && chosen <= titles_.size()) {
     title = titles_[chosen - 1];
   }
-  columns_[kProfileColumn]->set_visible(!title.has_value());
+  // The profile's column is in the table only with all profiles' rows: a
+  // hidden column would still have its cells made.
+  const Glib::RefPtr<Gtk::ColumnViewColumn>& profile = columns_[kProfileColumn];
+  const bool in_table = profile->get_column_view() != nullptr;
+  if (title && in_table) table_.remove_column(profile);
+  if (!title && !in_table) table_.insert_column(0, profile);
   items_.clear();
   for (SubmissionRow& row : SubmissionRows(sent_, listings_, checked_, setup_.label_of, title)) {
     items_.push_back(SubmissionItem::create(std::move(row)));

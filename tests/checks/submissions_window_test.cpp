@@ -50,7 +50,7 @@ Gtk::Label* LabelReading(Gtk::Widget& widget, const std::string& text) {
 bool ProfileColumnShown(SubmissionsWindow& window) {
   auto column =
       std::dynamic_pointer_cast<Gtk::ColumnViewColumn>(window.table().get_columns()->get_object(0));
-  return column && column->get_visible();
+  return column && column->get_title() == "Profile";
 }
 
 std::vector<std::string> Addresses(const std::vector<SubmissionRow>& rows) {
