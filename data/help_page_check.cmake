@@ -23,8 +23,8 @@ foreach(row IN LISTS rows)
     list(APPEND missing "the file ${name}")
   endif()
 endforeach()
-foreach(command "Check Directories..." "Select..." "Add Links" "Next" "Add..." "Edit..." "Delete"
-                "Stop")
+foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Export..." "Select..."
+                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop")
   string(FIND "${help}" "<b>${command}</b>" at)
   if(at EQUAL -1)
     list(APPEND missing "the command ${command}")

@@ -1,6 +1,10 @@
 #include "app/main_window.h"
 
 #include <giomm/menu.h>
+#include <glibmm/main.h>
+
+#include <memory>
+#include <unordered_map>
 
 #include "app/about_box.h"
 #include "app/startup.h"
@@ -8,10 +12,14 @@
 #include "base/display_text.h"
 #include "checks/check_directories_dialog.h"
 #include "checks/check_targets.h"
+#include "checks/submissions_window.h"
 #include "directories/add_links_dialog.h"
 #include "directories/added_links_file.h"
 #include "directories/directory_labels.h"
+#include "profiles/profile_file.h"
 #include "profiles/profile_list_dialog.h"
+#include "profiles/profile_store.h"
+#include "profiles/profile_unwrap.h"
 #include "records/record_date.h"
 #include "records/submission_target.h"
 #include "widgets/accessible_label.h"
@@ -53,6 +61,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   directory_list_.set_on_selected([this](int index) { navigator_.OnSelected(index); });
   directory_list_.set_mark_source([this](int index) { return SubmittedOn(index); });
   directory_list_.set_warning_source([this](int index) { return CheckWarningOf(index); });
+  directory_list_.set_listing_source([this](int index) { return ListingOf(index); });
   next_button_.signal_clicked().connect([this] { navigator_.Next(); });
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
@@ -68,6 +77,8 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
 
 MainWindow::~MainWindow() {
   StopCheck();
+  submissions_hidden_.disconnect();
+  submissions_window_.reset();
   // The area holds references to the members above; let it go first.
   content_.remove(*area_);
   area_.reset();
@@ -76,6 +87,7 @@ MainWindow::~MainWindow() {
 void MainWindow::Load() {
   RunStartup(files_, state_, browser_, directory_list_, diagnostics_);
   submissions_.Load(files_.Submissions());
+  listings_.Load(files_.Listings());
   LoadCheckMarks();
 }
 
@@ -84,6 +96,7 @@ void MainWindow::BuildMenus() {
   auto file = Gio::Menu::create();
   // Two sections: a separator between them.
   auto checks = Gio::Menu::create();
+  checks->append("Submissions...", "win.submissions");
   checks->append("Check Directories...", "win.check-directories");
   file->append_section(checks);
   auto exit = Gio::Menu::create();
@@ -100,6 +113,7 @@ void MainWindow::BuildMenus() {
   bar->append_submenu("Help", help);
   menu_bar_ = std::make_unique<Gtk::PopoverMenuBar>(bar);
 
+  add_action("submissions", sigc::mem_fun(*this, &MainWindow::OnSubmissions));
   add_action("check-directories", sigc::mem_fun(*this, &MainWindow::OnCheckDirectories));
   add_action("exit", sigc::mem_fun(*this, &MainWindow::OnExit));
   add_action("select-profile", sigc::mem_fun(*this, &MainWindow::OnSelectProfile));
@@ -138,7 +152,7 @@ void MainWindow::RebuildDirectoryList() {
   LoadCheckMarks();
 }
 
-void MainWindow::OnCheckDirectories() {
+SiteCheckOptions MainWindow::RequestOptions() {
   SiteCheckOptions options = check_options_;
   if (options.user_agent.empty()) {
     const char* agent =
@@ -146,8 +160,12 @@ void MainWindow::OnCheckDirectories() {
     if (agent != nullptr) options.user_agent = agent;
   }
   if (options.page_reader.empty()) options.page_reader = files_.PageReader();
+  return options;
+}
+
+void MainWindow::OnCheckDirectories() {
   auto dialog = std::make_unique<CheckDirectoriesDialog>(
-      CheckTargets(state_.Directories, directory_list_), files_.Checked(), std::move(options));
+      CheckTargets(state_.Directories, directory_list_), files_.Checked(), RequestOptions());
   check_dialog_ = dialog.get();
   ShowModal(std::move(dialog), *this, [this] {
     check_dialog_ = nullptr;
@@ -157,6 +175,85 @@ void MainWindow::OnCheckDirectories() {
 
 void MainWindow::StopCheck() {
   if (check_dialog_ != nullptr) check_dialog_->Stop();
+  if (submissions_window_) submissions_window_->close();
+}
+
+void MainWindow::OnSubmissions() {
+  if (submissions_window_) {
+    submissions_window_->present();
+    return;
+  }
+  // The list's labels by address, the first entry's where several share one.
+  auto labels = std::make_shared<std::unordered_map<std::string, std::string>>();
+  for (int i = 0; i < directory_list_.Count(); ++i) {
+    std::string address = EntryAddress(state_.Directories, directory_list_, i);
+    if (!address.empty()) labels->try_emplace(std::move(address), directory_list_.Text(i));
+  }
+  SubmissionsSetup setup;
+  setup.submitted = files_.Submissions();
+  setup.checked = files_.Checked();
+  setup.listings = files_.Listings();
+  setup.active_title = state_.ProfileChosen ? state_.ActiveProfile.Title : std::string();
+  setup.label_of = [labels](std::string_view address) {
+    const auto found = labels->find(std::string(address));
+    return found != labels->end() ? found->second : std::string();
+  };
+  setup.profile_sites = [folder = files_.ProfileFolder()] {
+    std::map<std::string, ListingSite> sites;
+    for (const std::string& name : ListProfileNames(folder)) {
+      SiteProfile profile;
+      ApplyRawValues(ReadProfileFile(folder, name), profile);
+      if (!profile.Title.empty())
+        sites.try_emplace(profile.Title, ListingSite{profile.Url, profile.Title});
+    }
+    return sites;
+  };
+  setup.make_current = [this](const std::string& address) { MakeDirectoryCurrent(address); };
+  setup.listings_written = [this] { LoadListingMarks(); };
+  setup.options = RequestOptions();
+  submissions_window_ = std::make_unique<SubmissionsWindow>(std::move(setup));
+  submissions_window_->set_transient_for(*this);
+  submissions_window_->set_hide_on_close(true);
+  submissions_hidden_ = submissions_window_->signal_hide().connect([this] {
+    submissions_hidden_.disconnect();
+    LoadListingMarks();
+    // Deleted once its own signal is over.
+    Glib::signal_idle().connect_once([window = submissions_window_.release()] { delete window; });
+  });
+  submissions_window_->present();
+}
+
+bool MainWindow::MakeDirectoryCurrent(const std::string& address) {
+  for (int i = 0; i < directory_list_.Count(); ++i) {
+    if (EntryAddress(state_.Directories, directory_list_, i) == address) {
+      directory_list_.MakeCurrent(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void MainWindow::LoadListingMarks() {
+  listings_ = ListingsLog();
+  listings_.Load(files_.Listings());
+  directory_list_.RefreshMarks();
+}
+
+ListingMark MainWindow::ListingOf(int index) const {
+  if (index < 0 || index >= directory_list_.Count()) return {};
+  const std::string directory =
+      SubmissionDirectory(state_.Directories, state_, directory_list_.Text(index));
+  if (directory.empty()) return {};
+  const ListingRecord* record = listings_.Find(state_.ActiveProfile.Title, directory);
+  if (record == nullptr) return {};
+  switch (record->state.kind) {
+    case ListingKind::kListed:
+      return {ListingMarkKind::kListed, record->verified};
+    case ListingKind::kLost:
+      return {ListingMarkKind::kLost, record->verified};
+    default:
+      return {};
+  }
 }
 
 void MainWindow::LoadCheckMarks() {

@@ -19,6 +19,7 @@
 #include "automation/webkit_browser.h"
 #include "base/program_folder.h"
 #include "checks/checked_file.h"
+#include "checks/listings_file.h"
 #include "checks/site_check.h"
 #include "directories/directory_list_box.h"
 #include "directories/directory_navigator.h"
@@ -27,6 +28,7 @@
 namespace quillorn {
 
 class CheckDirectoriesDialog;
+class SubmissionsWindow;
 
 class MainWindow : public Gtk::ApplicationWindow {
  public:
@@ -66,6 +68,22 @@ class MainWindow : public Gtk::ApplicationWindow {
   // The words of the warning mark of list entry `index` ("" for none).
   std::string CheckWarningOf(int index) const;
 
+  // "Submissions...": the window of what was sent and its listings, over this
+  // one and not modal; one at a time (asked again, it comes to the front).
+  // Closing this window closes it, stopping a verification that runs and
+  // keeping what it found.
+  void OnSubmissions();
+  // The open "Submissions" window, or null.
+  SubmissionsWindow* submissions_window() { return submissions_window_.get(); }
+  // Reads "listings.txt" again and marks the list by it.
+  void LoadListingMarks();
+  // The listing mark of list entry `index`: what the latest verification of
+  // the active profile's listing on its directory found.
+  ListingMark ListingOf(int index) const;
+  // Makes current the first list entry whose address is `address`, as a
+  // click on it does; false when no entry has it.
+  bool MakeDirectoryCurrent(const std::string& address);
+
   // Runs when a page has finished loading: fills it from the active profile.
   void FillFormFields();
   // Runs with the extension's report after each fill of a loaded page, and
@@ -95,7 +113,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   void OnOnlineHelp();
   void OnHomePage();
   void OnAbout();
-  // Stops the check of the open "Check Directories" dialog, if any.
+  // Stops the check of the open "Check Directories" dialog, if any, and
+  // closes the "Submissions" window, stopping its verification.
   void StopCheck();
 
   const ProgramFiles files_;
@@ -117,6 +136,11 @@ class MainWindow : public Gtk::ApplicationWindow {
   CheckedLog checked_;
   CheckDirectoriesDialog* check_dialog_ = nullptr;  // while open
   SiteCheckOptions check_options_;
+  // Filled in for a check's and a verification's requests.
+  SiteCheckOptions RequestOptions();
+  ListingsLog listings_;
+  std::unique_ptr<SubmissionsWindow> submissions_window_;
+  sigc::connection submissions_hidden_;
   std::unique_ptr<Gtk::PopoverMenuBar> menu_bar_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   std::unique_ptr<ControlArea> area_;

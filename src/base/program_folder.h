@@ -19,6 +19,7 @@ struct ProgramFiles {
   std::filesystem::path ProfileFolder() const { return folder / "Info"; }
   std::filesystem::path Submissions() const { return folder / "submitted.txt"; }
   std::filesystem::path Checked() const { return folder / "checked.txt"; }
+  std::filesystem::path Listings() const { return folder / "listings.txt"; }
   std::filesystem::path WebExtensionFolder() const { return folder / "webext"; }
   // What the embedded browser keeps for the sites (local storage, media keys
   // and the like), and its caches.

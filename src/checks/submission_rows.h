@@ -16,9 +16,9 @@
 namespace quillorn {
 
 struct SubmissionRow {
-  std::string label;    // the directory's label in the list (its address when none)
-  std::string sent;     // the latest date the profile was sent to it
-  ListingRecord listing;  // title and address, and what is known of the listing
+  std::string label;          // the directory's label in the list (its address when none)
+  std::string sent;           // the latest date the profile was sent to it
+  ListingRecord listing;      // title and address, and what is known of the listing
   std::string check_verdict;  // the word of its latest check, or empty
 };
 
@@ -34,8 +34,7 @@ enum class SubmissionColumn { kDirectory, kSent, kListing, kVerified, kListingPa
 
 // Sorts the rows by a column (text by its collation, the listing by
 // ListingKind's order, dates by date), equal rows keeping their order.
-void SortSubmissionRows(std::vector<SubmissionRow>& rows, SubmissionColumn column,
-                        bool ascending);
+void SortSubmissionRows(std::vector<SubmissionRow>& rows, SubmissionColumn column, bool ascending);
 
 // The export of `rows`: a header row (profile, directory, address, sent,
 // listing state, listing page, verified, rel, note, check verdict) and a

@@ -132,8 +132,12 @@ DirectoryRow* DirectoryListBox::RowShowing(int index) {
   return nullptr;
 }
 
-std::optional<std::string> DirectoryListBox::MarkOf(int index) const {
-  return mark_source_ ? mark_source_(index) : std::nullopt;
+RowMarks DirectoryListBox::MarksOf(int index) const {
+  RowMarks marks;
+  if (mark_source_) marks.submitted = mark_source_(index);
+  if (listing_source_) marks.listing = listing_source_(index);
+  if (warning_source_) marks.warning = warning_source_(index);
+  return marks;
 }
 
 void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
@@ -162,14 +166,12 @@ void DirectoryListBox::BindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
   if (row == nullptr || !text) return;
   const int index = static_cast<int>(item->get_position());
   row->Show(index, text->get_string());
-  row->Mark(MarkOf(index));
-  if (warning_source_) row->Warn(warning_source_(index));
+  row->SetMarks(MarksOf(index));
 }
 
 void DirectoryListBox::RefreshMarks() {
   for (DirectoryRow* row : Rows()) {
-    if (row->index() >= 0) row->Mark(MarkOf(row->index()));
-    if (row->index() >= 0 && warning_source_) row->Warn(warning_source_(row->index()));
+    if (row->index() >= 0) row->SetMarks(MarksOf(row->index()));
   }
 }
 

@@ -36,7 +36,13 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void set_warning_source(std::function<std::string(int index)> source) {
     warning_source_ = std::move(source);
   }
-  // Asks the mark source (and the warning source) again for every row shown.
+  // Tells, for entry `index`, what the latest verification of the listing of
+  // the active profile on its directory found: the row shows the listing
+  // mark in place of the check mark then.
+  void set_listing_source(std::function<ListingMark(int index)> source) {
+    listing_source_ = std::move(source);
+  }
+  // Asks the mark, listing and warning sources again for every row shown.
   void RefreshMarks();
 
   int Count() const override { return static_cast<int>(labels_.size()); }
@@ -67,8 +73,8 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void ScrollIntoView(int index);
   // The rows the list has made, each showing an entry or none.
   std::vector<DirectoryRow*> Rows();
-  // What the mark source tells for entry `index`.
-  std::optional<std::string> MarkOf(int index) const;
+  // What the sources tell for entry `index`.
+  RowMarks MarksOf(int index) const;
 
   std::vector<std::string> labels_;      // the bytes of each entry, as read
   Glib::RefPtr<Gtk::StringList> shown_;  // what each entry shows: valid UTF-8, cut
@@ -77,6 +83,7 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   std::function<void(int)> on_selected_;
   std::function<std::optional<std::string>(int)> mark_source_;
   std::function<std::string(int)> warning_source_;
+  std::function<ListingMark(int)> listing_source_;
   bool quiet_ = false;  // the program changes the list: no selection event
   bool pressed_on_current_ = false;
   int scroll_again_ = 0;  // the entry to scroll to once the list is laid out

@@ -4,6 +4,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "base/display_text.h"
+#include "directories/listing_mark.h"
 #include "directories/warning_mark.h"
 #include "widgets/accessible_label.h"
 
@@ -28,6 +29,15 @@ DirectoryRow::DirectoryRow() {
     cr->stroke();
   });
   append(mark_);
+  listing_.set_content_width(11);
+  listing_.set_content_height(11);
+  listing_.set_valign(Gtk::Align::CENTER);
+  listing_.set_visible(false);
+  listing_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    DrawListingMark(cr, width, height, label_.get_style_context()->get_color(),
+                    marks_.listing.kind);
+  });
+  append(listing_);
   warning_.set_content_width(11);
   warning_.set_content_height(11);
   warning_.set_valign(Gtk::Align::CENTER);
@@ -48,22 +58,20 @@ void DirectoryRow::Show(int index, const Glib::ustring& text) {
   }
 }
 
-void DirectoryRow::Mark(const std::optional<std::string>& date) {
-  mark_.set_visible(date.has_value());
-  submitted_said_ = date ? "Submitted on " + DisplayText(*date) : std::string();
-  Describe();
-}
-
-void DirectoryRow::Warn(const std::string& text) {
-  warning_.set_visible(!text.empty());
-  warning_said_ = DisplayLine(text);
-  Describe();
-}
-
-void DirectoryRow::Describe() {
-  std::string said = submitted_said_;
-  if (!said.empty() && !warning_said_.empty()) said += ". ";
-  said += warning_said_;
+void DirectoryRow::SetMarks(const RowMarks& marks) {
+  const bool listed = marks.listing.kind != ListingMarkKind::kNone;
+  const bool redraw = marks.listing.kind != marks_.listing.kind;
+  marks_ = marks;
+  mark_.set_visible(marks.submitted.has_value() && !listed);
+  listing_.set_visible(listed);
+  if (redraw) listing_.queue_draw();
+  warning_.set_visible(!marks.warning.empty());
+  std::string said = listed            ? ListingMarkText(marks.listing)
+                     : marks.submitted ? "Submitted on " + DisplayText(*marks.submitted)
+                                       : std::string();
+  const std::string warning = DisplayLine(marks.warning);
+  if (!said.empty() && !warning.empty()) said += ". ";
+  said += warning;
   if (said == said_) return;
   said_ = said;
   if (!said.empty()) set_tooltip_text(said);
@@ -79,8 +87,7 @@ void DirectoryRow::Describe() {
 void DirectoryRow::Forget() {
   index_ = -1;
   label_.set_text({});
-  Mark(std::nullopt);
-  Warn({});
+  SetMarks({});
 }
 
 }  // namespace quillorn

@@ -24,6 +24,7 @@ button.compact { padding: 0 6px; min-height: 0; min-width: 0; }
 .dialog-font label.about-link { text-decoration: underline; color: @theme_selected_bg_color; }
 .profile-dialog entry { min-height: 0; padding: 0 3px; }
 .profile-list row { padding: 0 3px; min-height: 0; }
+label.lost-listing { color: #bf1c28; font-weight: bold; }
 )css";
 }  // namespace
 

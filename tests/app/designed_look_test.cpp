@@ -14,6 +14,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "checks/submissions_window.h"
 #include "directories/add_links_dialog.h"
 #include "profiles/profile_editor_dialog.h"
 #include "profiles/profile_list_dialog.h"
@@ -188,6 +189,18 @@ TEST_F(DesignedLookTest, NoCaptionOfTheFixedSizeDialogsIsCut) {
     EXPECT_THAT(CaptionsThatDoNotFit(dialog), IsEmpty());
     CloseDialogs();
   }
+}
+
+TEST_F(DesignedLookTest, NoCaptionOfTheSubmissionsWindowIsCut) {
+  window->activate_action("win.submissions");
+  SubmissionsWindow* shown = window->submissions_window();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(
+      WaitUntil([&] { return shown->get_mapped() && shown->get_child()->get_width() > 0; }));
+  RunFor(0.1);
+  EXPECT_EQ(shown->get_title().raw(), "Submissions");
+  EXPECT_THAT(CaptionsThatDoNotFit(*shown), IsEmpty());
+  shown->close();
 }
 
 }  // namespace
