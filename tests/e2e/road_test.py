@@ -6,8 +6,10 @@ at submission forms served on 127.0.0.1, gives it one added link and two
 profiles, starts the real executable and walks the road a user takes:
 choose a profile, open directories by a click and by "Next", add a link,
 add, edit and delete profiles (giving two of them a password, which the
-keyring keeps and the form's password field gets), and leave by "File",
-"Exit". Every widget is found by its caption in the accessibility tree.
+keyring keeps and the form's password field gets), send a filled form, check
+the directories, verify that the directory sent to lists the site and export
+its row from "Submissions...", and leave by "File", "Exit". Every widget is
+found by its caption in the accessibility tree.
 
 The program runs against a throwaway GNOME Keyring that the road starts on
 its session bus before the program (throwaway_keyring.py), never the user's.
@@ -56,6 +58,7 @@ from form_site import (  # noqa: E402
     MULTI_LINE,
     FormSite,
 )
+from submissions_actions import CSV_HEADER, export_rows, table_rows  # noqa: E402
 from throwaway_keyring import KeyringFailed, ThrowawayKeyring  # noqa: E402
 
 MAIN_TITLE = "Quillorn"
@@ -179,6 +182,7 @@ class Road:
         self.keyring = ThrowawayKeyring()
         self.process = None
         self.app = None
+        self.gimpsy_sent = False  # whether the road could click "Send" on gimpsy's form
         self.program_log = self.work / "program.log"
         self.first_link = self.site.address("first-added-link")
         self.new_link = self.site.address("typed-link")
@@ -544,7 +548,8 @@ class Road:
             self.wait_filled_page("gimpsy", ALPHA2, since)
 
         with step('a click on "Send" of the filled form records the submission and marks "gimpsy"'):
-            if not self.send_form("gimpsy", since):
+            self.gimpsy_sent = self.send_form("gimpsy", since)
+            if not self.gimpsy_sent:
                 log("    (taken on X11 only: no pointer reaches the page on this display)")
             else:
                 today = time.strftime("%Y-%m-%d")
@@ -589,6 +594,40 @@ class Road:
             wait_until("the address where nothing answers to be marked",
                        lambda: row.description == dead_mark, 5)
 
+        with step('"File", "Submissions...": "Verify Listings" finds "gimpsy" listing Alpha2 on '
+                  'its results, and "Export..." writes its row'):
+            if not self.gimpsy_sent:
+                log("    (taken on X11 only: no form was sent on this display)")
+            else:
+                self.choose_menu_entry("File", "Submissions...")
+                window = self.app.wait_window("Submissions")
+                table = wait_until('the table "Submissions"',
+                                   lambda: find_one(window, "tree table", "Submissions"), 10)
+                today = time.strftime("%Y-%m-%d")
+                rows = wait_until('the row of "gimpsy"', lambda: (lambda r: r if len(r) == 1
+                                                                   else None)(table_rows(table)), 10)
+                expect("gimpsy" in rows[0] and today in rows[0] and "not verified" in rows[0],
+                       f"the row reads {rows[0]}")
+                press(self.button(window, "Verify Listings"))
+                listed = "listed on the results"
+                rows = wait_until('"gimpsy" to be verified as listed', lambda: (
+                    lambda r: r if r and listed in r[0] else None)(table_rows(table)), 60)
+                expect(self.site.searches[:1] == [ALPHA2["Url"]],
+                       f"the directory's search was asked {self.site.searches}")
+                records = export_rows(self.app, window, self.work / "submissions.csv")
+                expect(records[0] == CSV_HEADER, f"the export's header reads {records[0]}")
+                row = dict(zip(CSV_HEADER, records[1])) if len(records) == 2 else {}
+                expect(row.get("profile") == "Alpha2" and row.get("directory") == "gimpsy"
+                       and row.get("address") == self.site.address("gimpsy")
+                       and row.get("sent") == today and row.get("listing state") == listed
+                       and row.get("verified") == today and row.get("check verdict") == "answers",
+                       f"the export reads {records}")
+                press(self.button(window, "Close"))
+                self.app.wait_closed(window)
+                row = self.directory_row("gimpsy")
+                wait_until('the entry "gimpsy" to say it is listed',
+                           lambda: row.description == f"Listed on {today}", 5)
+
         with step('"File", "Exit" ends the program with exit status 0'):
             watch_process(None)  # from here on the program is meant to end
             self.choose_menu_entry("File", "Exit")
@@ -606,13 +645,25 @@ class Road:
             criticals = [line for line in output.splitlines() if "-CRITICAL **" in line]
             expect(not criticals, f"the program raised critical warnings: {criticals}")
 
-        with step("after a restart the list marks the address where nothing answered"):
+        with step("after a restart the list marks the address where nothing answered, and "
+                  "once Alpha2 is chosen, \"gimpsy\" as listed"):
             self.start()
             row = self.directory_row(dead_link)
             wait_until("the mark to come back from checked.txt",
                        lambda: row.description == dead_mark, 10)
             expect(self.directory_row("gimpsy").description != dead_mark,
                    '"gimpsy" carries the other entry\'s mark')
+            if self.gimpsy_sent:
+                # The marks of what was sent and listed are the chosen profile's.
+                dialog, profiles = self.open_profile_list()
+                self.wait_profile_entries(profiles, ["Alpha2", "Beta"], "the profiles")
+                self.select_profile(profiles, "Alpha2")
+                press(self.button(dialog, "OK"))
+                self.app.wait_closed(dialog)
+                listed_mark = f"Listed on {time.strftime('%Y-%m-%d')}"
+                row = self.directory_row("gimpsy")
+                wait_until("the listing mark to come back from listings.txt",
+                           lambda: row.description == listed_mark, 10)
             watch_process(None)
             self.choose_menu_entry("File", "Exit")
             expect(self.process.wait(timeout=15) == 0, "the program did not end with status 0")

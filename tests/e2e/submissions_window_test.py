@@ -18,7 +18,6 @@ Needs a display and a session bus (run it under
 `xvfb-run -a dbus-run-session --`) and python3-pyatspi.
 """
 
-import csv
 import os
 import sys
 from pathlib import Path
@@ -33,10 +32,10 @@ from atspi_driver import (  # noqa: E402
     find_all,
     find_one,
     press,
-    set_text,
     text_of,
     wait_until,
 )
+from submissions_actions import CSV_HEADER, export_rows, table_rows  # noqa: E402
 from road_test import Road, Steps, expect, hold_x_display, log, walk_road  # noqa: E402
 from window_actions import WindowActions  # noqa: E402
 
@@ -46,8 +45,6 @@ def _focused(acc):
 
 APPLICATION_PATH = "/org/quillorn/Quillorn"
 NOTE = 'mailed them, "twice", café'
-HEADER = ["profile", "directory", "address", "sent", "listing state", "listing page", "verified",
-          "rel", "note", "check verdict"]
 
 
 class SubmissionsRoad(Road):
@@ -73,20 +70,6 @@ class SubmissionsRoad(Road):
         super().start()
         self.actions = WindowActions(self.process.pid, APPLICATION_PATH)
 
-    @staticmethod
-    def rows(table):
-        """The texts of each row the table shows (not its header): its labels
-        and its text boxes, in cell order."""
-        listing = wait_until("the table's rows", lambda: next(iter(find_all(table, "list")), None), 10)
-        rows = []
-        for row in find_all(listing, "table row"):
-            texts = []
-            for cell in find_all(row):
-                if cell.getRoleName() in ("label", "text"):
-                    texts.append(text_of(cell))
-            rows.append(texts[::-1])  # find_all walks the last child first
-        return rows
-
     def walk(self):
         step = Steps()
 
@@ -99,7 +82,7 @@ class SubmissionsRoad(Road):
             table = wait_until('the table "Submissions"',
                                lambda: find_one(window, "tree table", "Submissions"), 10)
             rows = wait_until("four rows", lambda: (lambda r: r if len(r) == 4 else None)(
-                self.rows(table)), 10)
+                table_rows(table)), 10)
             log(f"    rows: {rows}")
             states = sorted(next(t for t in r if t in (
                 "listed on the results (nofollow)", "lost", "not found", "not verified"))
@@ -128,35 +111,21 @@ class SubmissionsRoad(Road):
                 _xdotool("key", "Down")
             _xdotool("key", "Return")
             rows = wait_until("one row", lambda: (lambda r: r if len(r) == 1 else None)(
-                self.rows(table)), 10)
+                table_rows(table)), 10)
             expect("lost" in rows[0] and "joeant" in rows[0], f"the row left reads {rows}")
 
         with step('"Export...": the file chooser saves, and a CSV reader reads the row shown'):
-            press(self.button(window, "Export..."))
-            chooser = self.app.wait_window("Export")
-            name = wait_until('the chooser\'s box "Name:"',
-                              lambda: find_one(chooser, "text", "Name:"), 10)
-            expect(text_of(name) == "submissions.csv", f"the name offered is {text_of(name)!r}")
-            set_text(name, str(self.export))
-            # GTK names the button by its mnemonic and its text: "_Save Save".
-            save = wait_until('the button "Save"', lambda: next(
-                (b for b in find_all(chooser, "push button") if b.name.split()[-1:] == ["Save"]),
-                None), 10)
-            press(save)
-            wait_until(f"{self.export} to be written", self.export.exists, 10)
-            with open(self.export, newline="", encoding="utf-8") as f:
-                records = list(csv.reader(f))
+            records = export_rows(self.app, window, self.export)
             log(f"    read back: {records}")
-            expect(records[0] == HEADER, f"the header reads {records[0]}")
+            expect(records[0] == CSV_HEADER, f"the header reads {records[0]}")
             expect(len(records) == 2, f"{len(records) - 1} rows exported, not one")
-            row = dict(zip(HEADER, records[1]))
+            row = dict(zip(CSV_HEADER, records[1]))
             expect(row["profile"] == "Alpha" and row["directory"] == "joeant"
                    and row["address"] == self.lost_address and row["listing state"] == "lost"
                    and row["note"] == NOTE and row["sent"] == "2026-07-02"
                    and row["verified"] == "2026-07-10", f"the row reads {row}")
 
         with step('"Verify Listings": the progress bar tells the end, with the counts'):
-            wait_until("the chooser to close", lambda: self.app.window("Export") is None, 10)
             bar = wait_until('the progress bar "Listings verified"',
                              lambda: find_one(window, "progress bar", "Listings verified"), 10)
             press(self.button(window, "Verify Listings"))
