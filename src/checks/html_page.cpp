@@ -1,14 +1,12 @@
 #include "checks/html_page.h"
 
-#include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
-
-#include <climits>
 
 #include "automation/fill_rules.h"
 #include "automation/fill_text.h"
 #include "automation/fill_values.h"
 #include "automation/form_filler.h"
+#include "checks/html_tree.h"
 
 namespace quillorn {
 
@@ -19,14 +17,6 @@ constexpr std::string_view kKnownInputTypes[] = {
     "week",   "time",   "number", "range",  "color",  "checkbox",      "radio", "file",
     "submit", "image",  "reset",  "button", "hidden", "datetime-local"};
 
-std::string Attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return {};
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
-
 std::string LowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -34,24 +24,10 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// The node after `node` in document order, not entering `node`'s children
-// when `enter` is false; nullptr after the last one.
-xmlNode* NextInOrder(xmlNode* node, xmlNode* root, bool enter) {
-  if (enter && node->children != nullptr) return node->children;
-  while (node != nullptr && node != root) {
-    if (node->next != nullptr) return node->next;
-    node = node->parent;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 HtmlPage::HtmlPage(std::string_view html, std::string address) : address_(std::move(address)) {
-  const int size = html.size() > INT_MAX ? INT_MAX : static_cast<int>(html.size());
-  doc_ = htmlReadMemory(html.data(), size, nullptr, nullptr,
-                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                            HTML_PARSE_NONET | HTML_PARSE_COMPACT | XML_PARSE_HUGE);
+  doc_ = ParseHtml(html);
   if (doc_ == nullptr) return;
   xmlNode* root = reinterpret_cast<xmlNode*>(doc_);
   for (xmlNode* node = root->children; node != nullptr; node = NextInOrder(node, root, true)) {

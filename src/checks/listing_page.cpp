@@ -1,17 +1,16 @@
 #include "checks/listing_page.h"
 
 #include <glib.h>
-#include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <unordered_map>
 
 #include "base/browser_address.h"
 #include "base/same_site.h"
+#include "checks/html_tree.h"
 #include "checks/listing_state.h"
 
 namespace quillorn {
@@ -222,29 +221,6 @@ int QueryScore(std::string_view text, bool is_name) {
 bool IsElement(const xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && node->name != nullptr &&
          xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-bool HasAttribute(xmlNode* node, const char* name) {
-  return xmlHasProp(node, reinterpret_cast<const xmlChar*>(name)) != nullptr;
-}
-
-std::string Attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return {};
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
-
-// The node after `node` in document order within `root`, not entering
-// `node`'s children when `enter` is false; nullptr after the last one.
-xmlNode* NextInOrder(xmlNode* node, xmlNode* root, bool enter) {
-  if (enter && node->children != nullptr) return node->children;
-  while (node != nullptr && node != root) {
-    if (node->next != nullptr) return node->next;
-    node = node->parent;
-  }
-  return nullptr;
 }
 
 bool IsScriptOrStyle(const xmlNode* node) {
@@ -704,10 +680,7 @@ bool AsksSearch(std::string_view address, const std::optional<SearchForm>& form)
 ListingReading ReadListingPage(std::string_view html, std::string_view page_address,
                                const ListingQuery& query) {
   ListingReading reading;
-  const int size = html.size() > INT_MAX ? INT_MAX : static_cast<int>(html.size());
-  xmlDoc* doc = htmlReadMemory(html.data(), size, nullptr, nullptr,
-                               HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                   HTML_PARSE_NONET | HTML_PARSE_COMPACT | XML_PARSE_HUGE);
+  xmlDoc* doc = ParseHtml(html);
   if (doc == nullptr) return reading;
   const PageParts parts = WalkPage(doc);
 

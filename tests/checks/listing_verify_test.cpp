@@ -16,6 +16,7 @@
 #include "support/directory_sites.h"
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
+#include "support/main_loop.h"
 #include "support/process_usage.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +27,9 @@ using testing::ChildProcesses;
 using testing::DirectorySite;
 using testing::HostileServer;
 using testing::LocalHttpServer;
-using testing::ProcessorSeconds;
+using testing::RunFor;
+using testing::StillGoingOn;
+using testing::WaitUntil;
 
 constexpr char kUserAgent[] = "Mozilla/5.0 (X11; Linux x86_64) quillorn-test";
 
@@ -36,23 +39,6 @@ SiteCheckOptions Options(unsigned time_limit_ms = 20000) {
   options.time_limit_ms = time_limit_ms;
   options.page_reader = QUILLORN_PAGE_READER;
   return options;
-}
-
-bool IterateUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, false)) g_usleep(1000);
-  }
-  return true;
-}
-
-// No process of the verification is left, and this process stays idle.
-void ExpectNothingGoesOn() {
-  EXPECT_TRUE(IterateUntil([] { return ChildProcesses() == 0; }, 1.0));
-  const double before = ProcessorSeconds();
-  IterateUntil([] { return false; }, 1.0);
-  EXPECT_LT(ProcessorSeconds() - before, 0.25);
 }
 
 ListingTarget TargetOf(const DirectorySite& site, const std::string& given_page = {}) {
@@ -92,7 +78,7 @@ VerifyRun VerifyAll(const std::vector<ListingTarget>& targets,
       },
       [&] { ++run.done; });
   verification.Start();
-  IterateUntil([&] { return run.done > 0; }, 60);
+  WaitUntil([&] { return run.done > 0; }, 60);
   run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   return run;
@@ -232,7 +218,7 @@ TEST(ListingVerification, AListingThatGoesIsLost) {
       targets, Options(),
       [&](std::size_t, const ListingFound& found) { now.push_back(found.state); }, nullptr);
   verification.Start();
-  ASSERT_TRUE(IterateUntil([&] { return !verification.Running(); }, 30));
+  ASSERT_TRUE(WaitUntil([&] { return !verification.Running(); }, 30));
   ASSERT_EQ(now.size(), 2u);
   const ListingState listed{ListingKind::kListed, ListingPlace::kResults, ""};
   for (const ListingState& state : now) {
@@ -326,7 +312,7 @@ TEST(ListingVerification, HostileAnswersGetAStateWithinTheTimeLimits) {
   EXPECT_LT(run.took, std::chrono::milliseconds(3000 + 3000));
   EXPECT_LT(huge.BytesSent(), 64u << 20);
   EXPECT_LT(bomb.BytesSent(), 64u << 20);
-  ExpectNothingGoesOn();
+  EXPECT_EQ(StillGoingOn(), "");
 }
 
 TEST(ListingVerification, StopOrTheVerificationGoingEndsEveryRequestAndReader) {
@@ -342,8 +328,8 @@ TEST(ListingVerification, StopOrTheVerificationGoingEndsEveryRequestAndReader) {
                                    TargetAt(silent.Url("b"))},
         Options(), [&](std::size_t, const ListingFound&) { ++reported; }, [&] { ++done; });
     verification->Start();
-    ASSERT_TRUE(IterateUntil([&] { return slow.Answered("/") > asked; }, 10));
-    IterateUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(WaitUntil([&] { return slow.Answered("/") > asked; }, 10));
+    RunFor(0.3);
     EXPECT_EQ(ChildProcesses(), 1);  // the page reader, at the slow page
     if (stop) {
       verification->Stop();
@@ -352,7 +338,7 @@ TEST(ListingVerification, StopOrTheVerificationGoingEndsEveryRequestAndReader) {
     } else {
       verification.reset();
     }
-    ExpectNothingGoesOn();
+    EXPECT_EQ(StillGoingOn(), "");
     EXPECT_EQ(reported, 0);
     EXPECT_EQ(done, stop ? 1 : 0);
   }

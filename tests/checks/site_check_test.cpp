@@ -17,6 +17,7 @@
 
 #include "support/hostile_server.h"
 #include "support/local_http_server.h"
+#include "support/main_loop.h"
 #include "support/process_usage.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +27,9 @@ namespace {
 using testing::ChildProcesses;
 using testing::HostileServer;
 using testing::LocalHttpServer;
-using testing::ProcessorSeconds;
+using testing::RunFor;
+using testing::StillGoingOn;
+using testing::WaitUntil;
 
 constexpr char kForm[] = "<html><body><form><input name=title><input name=url></form>";
 
@@ -49,25 +52,6 @@ int ClosedPort() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   return ntohs(address.sin_port);
-}
-
-// Runs the main context until `done` holds or `seconds` pass; whether it held.
-bool IterateUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, false)) g_usleep(1000);
-  }
-  return true;
-}
-
-// Nothing of a check goes on: no process it started is left, and this process
-// stays idle for a second.
-void ExpectNothingGoesOn() {
-  EXPECT_TRUE(IterateUntil([] { return ChildProcesses() == 0; }, 1.0));
-  const double before = ProcessorSeconds();
-  IterateUntil([] { return false; }, 1.0);
-  EXPECT_LT(ProcessorSeconds() - before, 0.25);
 }
 
 struct CheckRun {
@@ -208,7 +192,7 @@ TEST(SiteCheck, PagesSlowToParseEndAtTheTimeLimit) {
   EXPECT_EQ(run.verdicts, expected);
   // The form waited for one of the two places on its server.
   EXPECT_LT(run.took, std::chrono::milliseconds(2000 + 3000));
-  ExpectNothingGoesOn();
+  EXPECT_EQ(StillGoingOn(), "");
 }
 
 TEST(SiteCheck, StopOrTheCheckGoingEndsAParseUnderWay) {
@@ -223,15 +207,15 @@ TEST(SiteCheck, StopOrTheCheckGoingEndsAParseUnderWay) {
         [&](std::size_t, const Verdict&) { reported = true; }, nullptr);
     check->Start();
     // The whole page is sent, and then read.
-    ASSERT_TRUE(IterateUntil([&] { return server.Answered("/attributes") > asked; }, 10));
-    IterateUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(WaitUntil([&] { return server.Answered("/attributes") > asked; }, 10));
+    RunFor(0.3);
     EXPECT_EQ(ChildProcesses(), 1);  // the page reader
     if (stop) {
       check->Stop();
     } else {
       check.reset();
     }
-    ExpectNothingGoesOn();
+    EXPECT_EQ(StillGoingOn(), "");
     EXPECT_FALSE(reported);
   }
 }

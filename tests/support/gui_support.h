@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/program_folder.h"
+#include "support/main_loop.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -20,11 +21,6 @@ const ProgramFiles& TestProgramFiles();
 // "dir.txt" encoded from `addresses` (each "http://..."), "addedlinks.txt"
 // holding `added_links` exactly, and "Info" emptied.
 void ResetProgramFolder(const std::vector<std::string>& addresses, const std::string& added_links);
-
-// Runs the main loop until `done` holds or `seconds` pass; true if it held.
-bool WaitUntil(const std::function<bool()>& done, double seconds = 20);
-// Runs the main loop for `seconds`, for checks that something does NOT happen.
-void RunFor(double seconds);
 
 // True when the main loop still runs an idle callback within two seconds.
 bool Responsive();

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/main_loop.h"
+
 namespace quillorn::testing {
 
 double ProcessorSeconds() {
@@ -33,6 +35,17 @@ int ChildProcesses() {
     }
   }
   return count;
+}
+
+std::string StillGoingOn() {
+  if (!WaitUntil([] { return ChildProcesses() == 0; }, 1.0)) {
+    return std::to_string(ChildProcesses()) + " processes left";
+  }
+  const double before = ProcessorSeconds();
+  RunFor(1.0);
+  const double used = ProcessorSeconds() - before;
+  if (used >= 0.25) return std::to_string(used) + " s of processor time in a second";
+  return {};
 }
 
 }  // namespace quillorn::testing
