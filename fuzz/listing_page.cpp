@@ -40,8 +40,11 @@ void CheckReading(const quillorn::ListingReading& reading) {
   Check(reading.search_links.size() <= 3, "more than three search links");
   Check(reading.result_links.size() <= 5, "more than five result links");
   Check(Distinct(reading.search_links), "a search link twice");
-  Check(Distinct(reading.result_links), "a result link twice");
-  for (const auto* links : {&reading.search_links, &reading.result_links}) {
+  std::vector<std::string> addresses;
+  for (const quillorn::ListingLink& link : reading.result_links) addresses.push_back(link.address);
+  const std::vector<std::string>& results = addresses;
+  Check(Distinct(results), "a result link twice");
+  for (const auto* links : {&reading.search_links, &results}) {
     for (const std::string& link : *links)
       Check(IsWebAddress(link), "a link that is no web address");
   }

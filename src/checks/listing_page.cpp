@@ -784,9 +784,9 @@ ListingReading ReadListingPage(std::string_view html, std::string_view page_addr
     }
     if (names_site && !on_profile_site && !AsksSearch(address, reading.search_form) &&
         !IsSearchPage(address, reading.search_form) &&
-        std::find(reading.result_links.begin(), reading.result_links.end(), address) ==
-            reading.result_links.end()) {
-      reading.result_links.push_back(address);
+        std::none_of(reading.result_links.begin(), reading.result_links.end(),
+                     [&](const ListingLink& link) { return link.address == address; })) {
+      reading.result_links.push_back({address, RelWords(Attribute(anchor.node, "rel"))});
     }
   }
   xmlFreeDoc(doc);
@@ -848,7 +848,7 @@ SearchRequest MakeSearchRequest(const SearchForm& form, std::string_view query) 
 
 namespace {
 
-constexpr std::string_view kReadingHeader = "quillorn-listing-reading 1";
+constexpr std::string_view kReadingHeader = "quillorn-listing-reading 2";
 
 std::string Escaped(std::string_view text) {
   std::string out;
@@ -939,8 +939,8 @@ std::string FormatListingReading(const ListingReading& reading) {
     text += "listing\t" + Escaped(reading.listing->address) + '\t' + Escaped(reading.listing->rel) +
             '\n';
   }
-  for (const std::string& link : reading.result_links)
-    text += "result-link\t" + Escaped(link) + '\n';
+  for (const ListingLink& link : reading.result_links)
+    text += "result-link\t" + Escaped(link.address) + '\t' + Escaped(link.rel) + '\n';
   text += "end\n";
   return text;
 }
@@ -1000,9 +1000,9 @@ std::optional<ListingReading> ParseListingReading(std::string_view text) {
     } else if (kind == "listing" && stage >= 1 && stage <= 3 && strings.size() == 2) {
       reading.listing = ListingLink{std::move(strings[0]), std::move(strings[1])};
       stage = 4;
-    } else if (kind == "result-link" && stage >= 1 && stage <= 5 && strings.size() == 1 &&
+    } else if (kind == "result-link" && stage >= 1 && stage <= 5 && strings.size() == 2 &&
                reading.result_links.size() < kMaxResultLinks) {
-      reading.result_links.push_back(std::move(strings[0]));
+      reading.result_links.push_back({std::move(strings[0]), std::move(strings[1])});
       stage = 5;
     } else {
       return std::nullopt;

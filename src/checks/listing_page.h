@@ -52,10 +52,10 @@ struct ListingReading {
   // The first <a href> on the profile's site (SameSite), if any.
   std::optional<ListingLink> listing;
   // Links on the directory's site whose text or title names the profile's
-  // site (its address or title) or whose address holds the site's host: the
-  // directory's page of a result, or its redirect to the site (at most five;
-  // never the search form's own address).
-  std::vector<std::string> result_links;
+  // site (its address or title) or whose address holds the site's host, with
+  // their rel words: the directory's page of a result, or its redirect to the
+  // site (at most five; never the search form's own address).
+  std::vector<ListingLink> result_links;
   // The page is a bot check or captcha wall rather than the directory's.
   bool challenge = false;
 

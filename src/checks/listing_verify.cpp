@@ -91,8 +91,8 @@ struct Verifying {
   std::size_t asked = 0;              // searches sent so far
   std::optional<SearchForm> form;
   struct Result {
-    std::string address;  // a link of the directory that names the site
-    std::string holder;   // the page that holds it
+    ListingLink link;    // a link of the directory that names the site
+    std::string holder;  // the page that holds it
   };
   std::vector<Result> results;  // to look at, in order
   std::size_t next_result = 0;
@@ -130,7 +130,7 @@ struct ListingVerification::Impl {
   void Ask(Verifying& v);
   void ResultsFetched(Verifying& v, PageAnswer answer);
   void ResultsRead(Verifying& v, ListingReading reading);
-  void AddResults(Verifying& v, const std::vector<std::string>& links);
+  void AddResults(Verifying& v, const std::vector<ListingLink>& links);
   void NextResult(Verifying& v);
   void ResultFetched(Verifying& v, PageAnswer answer);
   void ResultRead(Verifying& v, ListingReading reading);
@@ -336,10 +336,9 @@ void ListingVerification::Impl::ResultsRead(Verifying& v, ListingReading reading
   NextResult(v);
 }
 
-void ListingVerification::Impl::AddResults(Verifying& v, const std::vector<std::string>& links) {
-  for (const std::string& link : links) {
-    if (v.asked_results.contains(link)) continue;
-    v.asked_results.insert(link);
+void ListingVerification::Impl::AddResults(Verifying& v, const std::vector<ListingLink>& links) {
+  for (const ListingLink& link : links) {
+    if (!v.asked_results.insert(link.address).second) continue;
     v.results.push_back({link, v.page});
   }
 }
@@ -348,14 +347,15 @@ void ListingVerification::Impl::NextResult(Verifying& v) {
   if (v.next_result == v.results.size() || v.results_left == 0) return Ask(v);
   --v.results_left;
   // One redirect is read, and not followed further.
-  Fetch(v, GetPage(v.results[v.next_result++].address, false), &Impl::ResultFetched);
+  Fetch(v, GetPage(v.results[v.next_result++].link.address, false), &Impl::ResultFetched);
 }
 
 void ListingVerification::Impl::ResultFetched(Verifying& v, PageAnswer answer) {
   if (auto blocked = BlockedBy(answer)) return Report(v, std::move(*blocked));
   if (!answer.location.empty()) {
     if (SameSite(answer.location, v.query.site_address)) {
-      return Report(v, Listed(ListingPlace::kRedirect, {}, v.results[v.next_result - 1].holder));
+      const Verifying::Result& result = v.results[v.next_result - 1];
+      return Report(v, Listed(ListingPlace::kRedirect, result.link.rel, result.holder));
     }
     return NextResult(v);
   }

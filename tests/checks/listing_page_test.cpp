@@ -38,6 +38,12 @@ ListingReading Read(const std::string& html, const std::string& page = kPage,
 
 std::string Body(const std::string& inside) { return "<html><body>" + inside + "</body></html>"; }
 
+std::vector<std::string> Addresses(const std::vector<ListingLink>& links) {
+  std::vector<std::string> addresses;
+  for (const ListingLink& link : links) addresses.push_back(link.address);
+  return addresses;
+}
+
 std::optional<SearchForm> FormOf(const std::string& inside, const std::string& page = kPage) {
   return Read(Body(inside), page).search_form;
 }
@@ -277,7 +283,7 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
   for (const LinkCase& c : cases) {
     const ListingReading reading = Read(Body(c.page));
     EXPECT_EQ(reading.listing, c.listing) << c.what;
-    EXPECT_EQ(reading.result_links, c.results) << c.what;
+    EXPECT_EQ(Addresses(reading.result_links), c.results) << c.what;
   }
   EXPECT_TRUE(
       Read(Body("<a href=/1>a</a>"), kPage, {"http://site.example/", "a"}).result_links.empty());
@@ -287,11 +293,11 @@ TEST(ListingPage, FindsTheListingAndTheDirectorysPagesOfIt) {
       "<html><head><meta http-equiv='Content-Type' content='text/html; charset=windows-1252'>"
       "</head><body><a href=/k>\x93"
       "Blue\x94 Kites</a></body></html>";
-  EXPECT_EQ(Read(windows_1252, kPage,
-                 {"http://site.example/",
-                  "\xe2\x80\x9c"
-                  "Blue\xe2\x80\x9d Kites"})
-                .result_links,
+  EXPECT_EQ(Addresses(Read(windows_1252, kPage,
+                           {"http://site.example/",
+                            "\xe2\x80\x9c"
+                            "Blue\xe2\x80\x9d Kites"})
+                          .result_links),
             std::vector<std::string>{"http://dir.example/k"});
 }
 
@@ -374,7 +380,7 @@ ListingReading Awkward() {
       SearchForm{true, "http://d.example/?" + bytes, {{bytes, bytes}, {"", ""}, {"q", "%0A"}}, 2};
   reading.search_links = {bytes, "", "http://d.example/s"};
   reading.listing = ListingLink{"http://s.example/" + bytes, bytes};
-  reading.result_links = {"a", bytes, "", "d", "e"};
+  reading.result_links = {{"a", ""}, {bytes, bytes}, {"", "nofollow"}, {"d", ""}, {"e", "ugc"}};
   reading.challenge = true;
   return reading;
 }
@@ -385,51 +391,52 @@ TEST(ListingPage, AReadingSurvivesItsTextWhateverItsStringsHold) {
     EXPECT_EQ(ParseListingReading(text), reading);
     EXPECT_EQ(ListingReaderAnswer(ListingReaderAnswerText(reading)), reading);
   }
-  EXPECT_EQ(FormatListingReading({}), "quillorn-listing-reading 1\nchallenge\t0\nend\n");
+  EXPECT_EQ(FormatListingReading({}), "quillorn-listing-reading 2\nchallenge\t0\nend\n");
 }
 
 TEST(ListingPage, RejectsAMalformedReading) {
   const std::string good = FormatListingReading(Awkward());
   const std::string form =
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\thttp://d.example/\t0\nfield\tq\t\n";
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\thttp://d.example/\t0\nfield\tq\t\n";
   const std::vector<std::string> bad = {
       "",
       "end\n",
-      "quillorn-listing-reading 2\nchallenge\t0\nend\n",
-      "quillorn-listing-reading 1\nend\n",                      // no challenge line
-      "quillorn-listing-reading 1\nchallenge\t0\n",             // no end
-      "quillorn-listing-reading 1\nchallenge\t0\nend",          // no last LF
-      "quillorn-listing-reading 1\nchallenge\t0\nend\n\n",      // a line after the end
-      "quillorn-listing-reading 1\r\nchallenge\t0\r\nend\r\n",  // CR LF
-      "quillorn-listing-reading 1\nchallenge\t2\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\t0\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nchallenge\t0\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nlisting\thttp://s.example/\nend\n",  // no rel
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%2\nend\n",            // cut escape
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%zz\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%0a\nend\n",  // not as written
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta%41\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\rb\nend\n",
-      std::string("quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\0b\nend\n", 54),
-      "quillorn-listing-reading 1\nchallenge\t0\nfield\tq\t\nend\n",  // a field without a form
+      "quillorn-listing-reading 1\nchallenge\t0\nend\n",        // another version's
+      "quillorn-listing-reading 2\nend\n",                      // no challenge line
+      "quillorn-listing-reading 2\nchallenge\t0\n",             // no end
+      "quillorn-listing-reading 2\nchallenge\t0\nend",          // no last LF
+      "quillorn-listing-reading 2\nchallenge\t0\nend\n\n",      // a line after the end
+      "quillorn-listing-reading 2\r\nchallenge\t0\r\nend\r\n",  // CR LF
+      "quillorn-listing-reading 2\nchallenge\t2\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\t0\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nchallenge\t0\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nlisting\thttp://s.example/\nend\n",  // no rel
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta%2\nend\n",            // cut escape
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta%zz\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta%0a\nend\n",  // not as written
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta%41\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta\rb\nend\n",
+      std::string("quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta\0b\nend\n", 54),
+      "quillorn-listing-reading 2\nchallenge\t0\nfield\tq\t\nend\n",  // a field without a form
       form + "end\n" + "x",
       form.substr(0, form.size() - 9) + "end\n",  // a form without fields
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tput\th\t0\nfield\tq\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\th\t1\nfield\tq\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\th\t-0\nfield\tq\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\th\t00\nfield\tq\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\th\t 0\nfield\tq\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nform\tget\th\t99999999999999999999999\n"
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tput\th\t0\nfield\tq\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\th\t1\nfield\tq\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\th\t-0\nfield\tq\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\th\t00\nfield\tq\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\th\t 0\nfield\tq\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nform\tget\th\t99999999999999999999999\n"
       "field\tq\t\nend\n",
       // Out of order, and more than a reading holds.
-      "quillorn-listing-reading 1\nchallenge\t0\nresult-link\ta\nlisting\tb\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nlisting\tb\t\nlisting\tb\t\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nlisting\tb\t\nsearch-link\ta\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nsearch-link\ta\nsearch-link\ta\nsearch-link\ta\n"
+      "quillorn-listing-reading 2\nchallenge\t0\nresult-link\ta\t\nlisting\tb\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nlisting\tb\t\nlisting\tb\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nlisting\tb\t\nsearch-link\ta\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nsearch-link\ta\nsearch-link\ta\nsearch-link\ta\n"
       "search-link\ta\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nresult-link\ta\nresult-link\ta\nresult-link\ta\n"
-      "result-link\ta\nresult-link\ta\nresult-link\ta\nend\n",
-      "quillorn-listing-reading 1\nchallenge\t0\nunknown\ta\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nresult-link\ta\t\nresult-link\ta\t\n"
+      "result-link\ta\t\nresult-link\ta\t\nresult-link\ta\t\nresult-link\ta\t\nend\n",
+      "quillorn-listing-reading 2\nchallenge\t0\nresult-link\ta\nend\n",  // no rel field
+      "quillorn-listing-reading 2\nchallenge\t0\nunknown\ta\nend\n",
   };
   ASSERT_TRUE(ParseListingReading(good));
   ASSERT_TRUE(ParseListingReading(form + "end\n"));
@@ -588,7 +595,7 @@ TEST(ListingPage, ReadsThePagesOfDirectoryScripts) {
     EXPECT_EQ(reading.search_form, c.form) << c.file;
     EXPECT_EQ(reading.search_links, c.search_links) << c.file;
     EXPECT_EQ(reading.listing, c.listing) << c.file;
-    EXPECT_EQ(reading.result_links, c.results) << c.file;
+    EXPECT_EQ(Addresses(reading.result_links), c.results) << c.file;
     EXPECT_EQ(reading.challenge, c.challenge) << c.file;
   }
 
@@ -642,7 +649,7 @@ TEST(ListingPage, ThePageReaderReadsPageAfterPageInItsListingMode) {
   EXPECT_EQ(one->search_form->action, "http://dir.example/a%20b/search.php");
   const auto two = ListingReaderAnswer(std::string_view(output).substr(size));
   ASSERT_TRUE(two);
-  EXPECT_EQ(two->result_links, std::vector<std::string>{"http://dir.example/details/7"});
+  EXPECT_EQ(Addresses(two->result_links), std::vector<std::string>{"http://dir.example/details/7"});
 }
 
 }  // namespace

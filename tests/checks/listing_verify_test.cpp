@@ -114,8 +114,8 @@ TEST(ListingVerification, FindsTheListingWhereEachScriptShowsIt) {
       {Search::kTwoBoxes, Results::kNofollow, "listed on the results (nofollow)", "/search.php?"},
       {Search::kOneLinkAway, Results::kDirectoryPage, "listed on its page in the directory (ugc)",
        "/listing/42/bluefinch-pottery.html"},
-      {Search::kPostBesideNewsletter, Results::kRedirect, "listed through the directory's redirect",
-       "/search.php"},
+      {Search::kPostBesideNewsletter, Results::kRedirect,
+       "listed through the directory's redirect (nofollow)", "/search.php"},
       {Search::kNone, Results::kStraight, "no search", ""},
   };
   std::vector<std::unique_ptr<DirectorySite>> sites;
