@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <giomm/menu.h>
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 
 #include <memory>
 #include <unordered_map>
@@ -67,6 +70,22 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
   browser_.signal_document_complete().connect(sigc::mem_fun(*this, &MainWindow::FillFormFields));
   browser_.signal_page_message().connect(sigc::mem_fun(*this, &MainWindow::OnPageMessage));
+  // The keys are taken before the page sees them, as a browser takes them.
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) { return OnBrowserKey(keyval, state); },
+      false);
+  add_controller(keys);
+  auto buttons = Gtk::GestureClick::create();
+  buttons->set_button(0);
+  buttons->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  buttons->signal_pressed().connect([this, gesture = buttons.get()](int, double, double) {
+    if (OnBrowserButton(gesture->get_current_button())) {
+      gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+    }
+  });
+  browser_.widget().add_controller(buttons);
   signal_close_request().connect(
       [this] {
         StopCheck();
@@ -274,6 +293,78 @@ void MainWindow::OnProgressChange(int32_t progress, int32_t progress_max) {
   progress_.SetValue(progress);
   progress_bar_.set_fraction(progress_.Fraction());
   progress_bar_.queue_draw();
+}
+
+bool MainWindow::OnBrowserKey(guint keyval, Gdk::ModifierType state) {
+  Gtk::Widget* focus = get_focus();
+  const auto within = [focus](Gtk::Widget& area) {
+    return focus != nullptr && (focus == &area || focus->is_ancestor(area));
+  };
+  if (!within(browser_.widget()) && !within(directory_list_)) return false;
+  const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                             Gdk::ModifierType::SHIFT_MASK);
+  const bool alt = mods == Gdk::ModifierType::ALT_MASK;
+  // Ctrl+plus is typed with Shift on most layouts; Shift does not matter there.
+  const bool ctrl = (mods & ~Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::CONTROL_MASK;
+  switch (keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      // As in a browser, also in a text box of the page.
+      if (!alt) return false;
+      browser_.GoBack();
+      return true;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      if (!alt) return false;
+      browser_.GoForward();
+      return true;
+    case GDK_KEY_F5:
+      if (mods != Gdk::ModifierType{}) return false;
+      browser_.Reload();
+      return true;
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      if (mods != Gdk::ModifierType::CONTROL_MASK) return false;
+      browser_.Reload();
+      return true;
+    case GDK_KEY_Escape:
+      // Only a load is stopped; otherwise the page has its Escape.
+      if (mods != Gdk::ModifierType{} || !browser_.IsLoading()) return false;
+      browser_.Stop();
+      return true;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      if (!ctrl) return false;
+      browser_.ZoomIn();
+      return true;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      if (!ctrl) return false;
+      browser_.ZoomOut();
+      return true;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+    case GDK_KEY_KP_Insert:
+      if (!ctrl) return false;
+      browser_.ResetZoom();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MainWindow::OnBrowserButton(unsigned button) {
+  // Buttons 8 and 9 are the mouse's back and forward buttons.
+  if (button == 8) {
+    browser_.GoBack();
+    return true;
+  }
+  if (button == 9) {
+    browser_.GoForward();
+    return true;
+  }
+  return false;
 }
 
 void MainWindow::FillFormFields() {

@@ -105,6 +105,13 @@ class MainWindow : public Gtk::ApplicationWindow {
 
  private:
   void BuildMenus();
+  // The browser's keys, while the page or the directory list has the focus:
+  // Alt+Left/Alt+Right back and forward, F5/Ctrl+R reload, Escape stops a
+  // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom. True when the key was taken.
+  bool OnBrowserKey(guint keyval, Gdk::ModifierType state);
+  // The mouse's back and forward buttons over the page. True when `button`
+  // was one of them.
+  bool OnBrowserButton(unsigned button);
   // A message the page's extension sent unasked.
   void OnPageMessage(const std::string& name, GVariant* parameters);
   // The menu items: "Exit", "Select...", "Online Help", "Home Page", "About".

@@ -1,6 +1,8 @@
 #include "automation/webkit_browser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -112,6 +114,26 @@ void OnPageReply(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kZoomSteps[] = {0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+
+}  // namespace
+
+double ZoomStepAbove(double level) {
+  for (double step : kZoomSteps) {
+    if (step > level + 1e-6) return step;
+  }
+  return std::max(level, kZoomSteps[std::size(kZoomSteps) - 1]);
+}
+
+double ZoomStepBelow(double level) {
+  for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+    if (*it < level - 1e-6) return *it;
+  }
+  return std::min(level, kZoomSteps[0]);
+}
+
 std::string BrowserUriFor(const std::string& address) {
   if (address.empty()) return "about:blank";
   if (!g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr)) {
@@ -148,6 +170,12 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
   g_object_ref_sink(view_);
   widget_ = Glib::wrap(GTK_WIDGET(view_));
   widget_->set_name("browser");
+
+  // A page the user goes back or forward to is loaded again, never restored
+  // from the engine's back-forward cache: it is filled as any load is, by the
+  // rule of which site gets the password, and shows nothing an earlier fill
+  // wrote into it under another directory.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(view_), FALSE);
 
   g_signal_connect(view_, "create", G_CALLBACK(RefuseNewView), nullptr);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(RefuseNewWindowPolicy), nullptr);
@@ -187,6 +215,46 @@ void WebKitBrowser::Navigate(const std::string& address) {
 void WebKitBrowser::Stop() {
   pending_uri_.reset();
   webkit_web_view_stop_loading(view_);
+}
+
+void WebKitBrowser::GoBack() {
+  if (!webkit_web_view_can_go_back(view_)) return;
+  pending_uri_.reset();
+  CloseDialog();
+  webkit_web_view_go_back(view_);
+}
+
+void WebKitBrowser::GoForward() {
+  if (!webkit_web_view_can_go_forward(view_)) return;
+  pending_uri_.reset();
+  CloseDialog();
+  webkit_web_view_go_forward(view_);
+}
+
+void WebKitBrowser::Reload() {
+  if (webkit_web_view_get_uri(view_) == nullptr) return;
+  pending_uri_.reset();
+  CloseDialog();
+  webkit_web_view_reload(view_);
+}
+
+bool WebKitBrowser::IsLoading() const {
+  return pending_uri_.has_value() || webkit_web_view_is_loading(view_);
+}
+
+void WebKitBrowser::ZoomIn() {
+  zoom_level_ = ZoomStepAbove(zoom_level_);
+  webkit_web_view_set_zoom_level(view_, zoom_level_);
+}
+
+void WebKitBrowser::ZoomOut() {
+  zoom_level_ = ZoomStepBelow(zoom_level_);
+  webkit_web_view_set_zoom_level(view_, zoom_level_);
+}
+
+void WebKitBrowser::ResetZoom() {
+  zoom_level_ = 1.0;
+  webkit_web_view_set_zoom_level(view_, zoom_level_);
 }
 
 gboolean WebKitBrowser::LoadPending(gpointer self) {
@@ -280,6 +348,10 @@ void WebKitBrowser::SendToPage(const std::string& name, GVariant* parameters,
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* browser = static_cast<WebKitBrowser*>(self);
   browser->starting_uri_.reset();  // the engine has taken the load on
+  if (event == WEBKIT_LOAD_COMMITTED &&
+      webkit_web_view_get_zoom_level(browser->view_) != browser->zoom_level_) {
+    webkit_web_view_set_zoom_level(browser->view_, browser->zoom_level_);
+  }
   if (event == WEBKIT_LOAD_FINISHED) browser->document_complete_.emit();
 }
 

@@ -28,6 +28,20 @@ class WebKitBrowser : public EmbeddedBrowser {
 
   void Navigate(const std::string& address) override;
   void Stop() override;
+  // The page before and after the shown one in the view's history, and the
+  // shown page loaded again; each does nothing where there is no such page.
+  void GoBack();
+  void GoForward();
+  void Reload();
+  // Whether a load is asked for or in progress.
+  bool IsLoading() const;
+  // The page's zoom one step up or down the browser's usual steps, or back
+  // to 100%; it stays for every page shown after it.
+  void ZoomIn();
+  void ZoomOut();
+  void ResetZoom();
+  // The zoom the pages are shown at (1 for 100%).
+  double zoom_level() const { return zoom_level_; }
 
   Gtk::Widget& widget() { return *widget_; }
   WebKitWebView* view() const { return view_; }
@@ -75,10 +89,17 @@ class WebKitBrowser : public EmbeddedBrowser {
   WebKitScriptDialog* dialog_ = nullptr;     // the page's dialog shown last
   guint end_held_source_ = 0;
   WebKitNetworkSession* session_ = nullptr;
+  double zoom_level_ = 1.0;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(const std::string&, GVariant*)> page_message_;
 };
+
+// The zoom one step above or below `level` on the browser's usual steps
+// (50% to 300%); a level between steps goes to the next step that way, and
+// a level at the end stays.
+double ZoomStepAbove(double level);
+double ZoomStepBelow(double level);
 
 // What the browser sends Navigate's address to: a file path becomes a file
 // URI, an empty address the blank page, anything else stays as it is.

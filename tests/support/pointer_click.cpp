@@ -9,7 +9,7 @@ namespace quillorn::testing {
 
 bool DisplayIsX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
 
-bool ClickAt(GtkWidget* widget, double x, double y, std::string* error) {
+bool ClickAt(GtkWidget* widget, double x, double y, std::string* error, int button) {
   if (!DisplayIsX11()) {
     *error = "the display is not an X server";
     return false;
@@ -27,7 +27,27 @@ bool ClickAt(GtkWidget* widget, double x, double y, std::string* error) {
   const std::string command = "xdotool mousemove --window " + std::to_string(xid) + " " +
                               std::to_string(static_cast<int>(in_native.x + surface_x)) + " " +
                               std::to_string(static_cast<int>(in_native.y + surface_y)) +
-                              " click 1";
+                              " click " + std::to_string(button);
+  if (std::system(command.c_str()) != 0) {
+    *error = "failed: " + command;
+    return false;
+  }
+  return true;
+}
+
+bool PressKeys(GtkWidget* widget, const std::string& keys, std::string* error) {
+  if (!DisplayIsX11()) {
+    *error = "the display is not an X server";
+    return false;
+  }
+  GtkNative* native = gtk_widget_get_native(widget);
+  if (native == nullptr) {
+    *error = "the widget is not shown in a window";
+    return false;
+  }
+  const unsigned long xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  const std::string command =
+      "xdotool windowfocus --sync " + std::to_string(xid) + " key --delay 20 " + keys;
   if (std::system(command.c_str()) != 0) {
     *error = "failed: " + command;
     return false;
