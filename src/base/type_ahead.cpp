@@ -49,8 +49,10 @@ int TypeAhead::Type(char32_t typed, int64_t time, int count, int current,
   prefix_.push_back(typed);
   if (count <= 0) return -1;
 
-  const bool repeated =
-      std::all_of(prefix_.begin(), prefix_.end(), [&](char32_t c) { return c == prefix_[0]; });
+  const std::string first = Folded(Utf8(prefix_.substr(0, 1)));
+  const bool repeated = std::all_of(prefix_.begin() + 1, prefix_.end(), [&](char32_t c) {
+    return Folded(Utf8(std::u32string(1, c))) == first;
+  });
   const std::u32string sought = repeated ? prefix_.substr(0, 1) : prefix_;
   const std::string folded = Folded(Utf8(sought));
   const size_t chars = static_cast<size_t>(g_utf8_strlen(folded.data(), -1));

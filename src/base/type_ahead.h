@@ -19,7 +19,7 @@ class TypeAhead {
   // the first, searching from `current` and wrapping round, whose label
   // starts with the prefix typed, case ignored. The entry `current` itself
   // is searched first for a prefix of more than one character, and last for
-  // a single one; a prefix of one character repeated ("aaa") is that
+  // a single one; a prefix of one character repeated ("aaa", "aA") is that
   // character alone, so typing a letter again steps through the entries
   // that start with it. -1 when no entry matches (or `count` is 0).
   int Type(char32_t typed, int64_t time, int count, int current,

@@ -42,6 +42,7 @@ TEST(TypeAhead, MovesToTheEntryWhoseLabelStartsWithWhatWasTyped) {
        0,
        {U"bbbb"},
        {1, 2, 4, 1}},
+      {"… in either case", dirs, 0, {U"bBb"}, {1, 2, 4}},
       {"the search wraps round to the top", dirs, 3, {U"a"}, {0}},
       {"a single letter matching only the current entry stays on it", dirs, 3, {U"c"}, {3}},
       {"nothing current: the first match from the top", dirs, -1, {U"b"}, {1}},
