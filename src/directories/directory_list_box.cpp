@@ -6,6 +6,7 @@
 
 #include "base/display_text.h"
 #include "widgets/accessible_label.h"
+#include "widgets/type_ahead_keys.h"
 
 namespace quillorn {
 
@@ -39,6 +40,9 @@ DirectoryListBox::DirectoryListBox()
   view_.set_factory(factory);
   view_.set_model(selection_);
   SetAccessibleLabel(view_, "Directories");
+  typing_keys_ = AddTypeAhead(view_, {[this] { return Count(); }, [this] { return Current(); },
+                                      [this](int index) { return labels_.at(index); },
+                                      [this](int index) { MakeCurrent(index); }});
   set_child(view_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/listitem.h>
 #include <gtkmm/listview.h>
 #include <gtkmm/scrolledwindow.h>
@@ -61,6 +62,9 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void MakeCurrent(int index) override;
 
   Gtk::ListView& list_view() { return view_; }
+  // Hears letters typed while the list has the focus: the entry whose label
+  // starts with them becomes current, as a click on it makes it.
+  Glib::RefPtr<Gtk::EventControllerKey> typing_keys() { return typing_keys_; }
   // The row that shows entry `index`, or null while the entry is far from
   // the visible part and has no row.
   DirectoryRow* RowShowing(int index);
@@ -80,6 +84,7 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   Glib::RefPtr<Gtk::StringList> shown_;  // what each entry shows: valid UTF-8, cut
   Glib::RefPtr<Gtk::SingleSelection> selection_;
   Gtk::ListView view_;
+  Glib::RefPtr<Gtk::EventControllerKey> typing_keys_;
   std::function<void(int)> on_selected_;
   std::function<std::optional<std::string>(int)> mark_source_;
   std::function<std::string(int)> warning_source_;

@@ -6,6 +6,7 @@
 
 #include "base/display_text.h"
 #include "widgets/accessible_label.h"
+#include "widgets/type_ahead_keys.h"
 
 namespace quillorn {
 
@@ -17,6 +18,14 @@ ProfileListBox::ProfileListBox() {
   // The user can select another entry but cannot clear the selection.
   list_.set_selection_mode(Gtk::SelectionMode::BROWSE);
   SetAccessibleLabel(list_, "Select An Item");
+  typing_keys_ = AddTypeAhead(list_, {[this] { return Count(); }, [this] { return Selected(); },
+                                      [this](int index) { return Text(index); },
+                                      [this](int index) {
+                                        Select(index);
+                                        if (Gtk::ListBoxRow* row = list_.get_row_at_index(index)) {
+                                          row->grab_focus();
+                                        }
+                                      }});
   set_child(list_);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/listbox.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -32,6 +33,9 @@ class ProfileListBox : public Gtk::ScrolledWindow {
   int Preselected(std::string_view title) const { return names_.Preselected(title); }
 
   Gtk::ListBox& list_box() { return list_; }
+  // Hears letters typed while the list has the focus: the entry whose name
+  // starts with them is selected and gets the focus, as a click does.
+  Glib::RefPtr<Gtk::EventControllerKey> typing_keys() { return typing_keys_; }
 
  protected:
   void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -41,6 +45,7 @@ class ProfileListBox : public Gtk::ScrolledWindow {
 
   Gtk::ListBox list_;
   SortedProfileNames names_;
+  Glib::RefPtr<Gtk::EventControllerKey> typing_keys_;
   bool scroll_pending_ = false;  // Select() waits for the layout to scroll
 };
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <sstream>
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include "support/gui_support.h"
 #include "support/local_http_server.h"
+#include "support/pointer_click.h"
 
 namespace quillorn {
 namespace {
@@ -80,6 +82,48 @@ TEST_F(MainWindowTest, ChoosingAnEntryAndNextOpenTheirDirectories) {
 
   Select(10);  // an added link is its own address
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/mine")); }));
+}
+
+TEST_F(MainWindowTest, LettersTypedInTheListOpenTheEntryWhoseLabelStartsWithThem) {
+  if (!testing::DisplayIsX11()) GTEST_SKIP() << "keys are pressed through the X server";
+  const std::string help = "file://" + testing::TestProgramFiles().HelpPage().string();
+  ASSERT_TRUE(WaitUntil([&] { return Shows(help); }));
+  DirectoryListBox& list = window->directory_list();
+  list.list_view().grab_focus();
+  ASSERT_TRUE(WaitUntil([&] { return window->is_active(); }));
+  std::string labels, error;
+  for (int i = 0; i < list.Count(); ++i) labels += list.Text(i) + " | ";
+
+  // "j" alone is "joeant"; "Ja" goes on to "jasminedirectory".
+  ASSERT_TRUE(testing::PressKeys("J a", &error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/jasminedirectory/submit")); })) << labels;
+  EXPECT_EQ(list.Current(), 2);
+  EXPECT_EQ(state.CurrentIndex, 2);
+  EXPECT_EQ(server.Hits("/jasminedirectory/submit"), 1);
+
+  // After a pause a letter starts again, and the search wraps round to the top.
+  testing::RunFor(1.2);
+  ASSERT_TRUE(testing::PressKeys("b", &error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/botw/submit")); })) << labels;
+  EXPECT_EQ(list.Current(), 0);
+  EXPECT_EQ(server.Hits("/botw/submit"), 1);
+
+  // No entry to match: nothing moves, nothing loads.
+  testing::RunFor(1.2);
+  ASSERT_TRUE(testing::PressKeys("numbersign", &error)) << error;
+  testing::RunFor(0.3);
+  EXPECT_EQ(list.Current(), 0);
+  EXPECT_EQ(server.Hits("/botw/submit"), 1);
+
+  // With Ctrl or Alt held the letters are not the list's.
+  for (GdkModifierType held : {GDK_CONTROL_MASK, GDK_ALT_MASK}) {
+    gboolean taken = TRUE;
+    g_signal_emit_by_name(list.typing_keys()->gobj(), "key-pressed", guint(GDK_KEY_j), 0u, held,
+                          &taken);
+    EXPECT_FALSE(taken);
+  }
+  EXPECT_EQ(list.Current(), 0);
+  EXPECT_EQ(server.Hits("/jasminedirectory/submit"), 1);
 }
 
 TEST_F(MainWindowTest, TheWebProcessExtensionAnswers) {

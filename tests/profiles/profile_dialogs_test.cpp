@@ -260,6 +260,47 @@ TEST_F(ProfileDialogsTest, ThePreselectedEntryIsScrolledIntoView) {
       2));
 }
 
+TEST_F(ProfileDialogsTest, LettersTypedInTheListSelectTheProfileWhoseNameStartsWithThem) {
+  for (const char* title : {"Alpha", "Bravo", "Brücke", "Charlie", "bravissimo"}) {
+    Put(Sample(title));
+  }
+  state.ActiveProfile.Title = "Alpha";
+  ProfileListDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ProfileListBox& list = dialog->profile_list();
+  ASSERT_THAT(Entries(*dialog), ElementsAre("Alpha", "bravissimo", "Bravo", "Brücke", "Charlie"));
+  ASSERT_TRUE(HasFocusIn(*dialog, list.list_box()));
+  const auto type = [&](const std::string& text) {
+    for (const char* c = text.c_str(); *c != '\0'; c = g_utf8_next_char(c)) {
+      gboolean taken = FALSE;
+      g_signal_emit_by_name(list.typing_keys()->gobj(), "key-pressed",
+                            gdk_unicode_to_keyval(g_utf8_get_char(c)), 0u, GdkModifierType(0),
+                            &taken);
+      EXPECT_TRUE(taken);
+    }
+  };
+  type("bR");
+  EXPECT_EQ(list.Selected(), 1);
+  // The selected row has the focus, as after a click: the arrows go on from it.
+  EXPECT_EQ(dialog->get_focus(), list.list_box().get_row_at_index(1));
+  RunFor(1.2);
+  type("B");  // the same letter again steps on: "Bravo", then "Brücke"
+  EXPECT_EQ(list.Selected(), 2);
+  type("b");
+  EXPECT_EQ(list.Selected(), 3);
+  RunFor(1.2);
+  type("bRÜ");
+  EXPECT_EQ(list.Selected(), 3);
+  RunFor(1.2);
+  type("x");
+  EXPECT_EQ(list.Selected(), 3);
+  // OK takes the profile typed to, as it takes one clicked on.
+  RunFor(1.2);
+  type("c");
+  Press(dialog->ok_button());
+  EXPECT_EQ(state.ActiveProfile.Title, "Charlie");
+}
+
 TEST_F(ProfileDialogsTest, DeleteRemovesFileAndEntryAndSelectsTheEntryInItsPlace) {
   const std::vector<std::string> five = {"p1", "p2", "p3", "p4", "p5"};
   struct Case {

@@ -1,6 +1,6 @@
-// Real pointer clicks for tests on X11: the X server is asked (through
-// xdotool) to move the pointer and press its button, so the application sees
-// a user's own gesture, not a synthetic event.
+// Real pointer clicks and key presses for tests on X11: the X server is asked
+// (through xdotool) to move the pointer and press its button, or to press
+// keys, so the application sees a user's own gesture, not a synthetic event.
 #pragma once
 
 #include <string>
@@ -21,5 +21,10 @@ bool ClickAt(GtkWidget* widget, double x, double y, std::string* error, int butt
 // window of `widget`, made the X server's focused window first, as a user's
 // own key presses. False, with `error` set, when that cannot be done.
 bool PressKeys(GtkWidget* widget, const std::string& keys, std::string* error);
+
+// Presses the keys `keys` (X key names, as "j a numbersign"), one after the
+// other, on the window that has the keyboard focus. False, with `error` set,
+// when that cannot be done.
+bool PressKeys(const std::string& keys, std::string* error);
 
 }  // namespace quillorn::testing
