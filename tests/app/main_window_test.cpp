@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, LettersTypedInTheListOpenTheEntryWhoseLabelStartsWithThem
   for (int i = 0; i < list.Count(); ++i) labels += list.Text(i) + " | ";
 
   // "j" alone is "joeant"; "Ja" goes on to "jasminedirectory".
-  ASSERT_TRUE(testing::PressKeys("J a", &error)) << error;
+  ASSERT_TRUE(testing::PressKeys(list.Gtk::Widget::gobj(), "J a", &error)) << error;
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/jasminedirectory/submit")); })) << labels;
   EXPECT_EQ(list.Current(), 2);
   EXPECT_EQ(state.CurrentIndex, 2);
@@ -103,14 +103,14 @@ TEST_F(MainWindowTest, LettersTypedInTheListOpenTheEntryWhoseLabelStartsWithThem
 
   // After a pause a letter starts again, and the search wraps round to the top.
   testing::RunFor(1.2);
-  ASSERT_TRUE(testing::PressKeys("b", &error)) << error;
+  ASSERT_TRUE(testing::PressKeys(list.Gtk::Widget::gobj(), "b", &error)) << error;
   EXPECT_TRUE(WaitUntil([&] { return Shows(server.Url("/botw/submit")); })) << labels;
   EXPECT_EQ(list.Current(), 0);
   EXPECT_EQ(server.Hits("/botw/submit"), 1);
 
   // No entry to match: nothing moves, nothing loads.
   testing::RunFor(1.2);
-  ASSERT_TRUE(testing::PressKeys("numbersign", &error)) << error;
+  ASSERT_TRUE(testing::PressKeys(list.Gtk::Widget::gobj(), "numbersign", &error)) << error;
   testing::RunFor(0.3);
   EXPECT_EQ(list.Current(), 0);
   EXPECT_EQ(server.Hits("/botw/submit"), 1);

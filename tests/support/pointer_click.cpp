@@ -55,17 +55,4 @@ bool PressKeys(GtkWidget* widget, const std::string& keys, std::string* error) {
   return true;
 }
 
-bool PressKeys(const std::string& keys, std::string* error) {
-  if (!DisplayIsX11()) {
-    *error = "the display is not an X server";
-    return false;
-  }
-  const std::string command = "xdotool key --delay 20 " + keys;
-  if (std::system(command.c_str()) != 0) {
-    *error = "failed: " + command;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace quillorn::testing

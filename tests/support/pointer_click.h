@@ -22,9 +22,4 @@ bool ClickAt(GtkWidget* widget, double x, double y, std::string* error, int butt
 // own key presses. False, with `error` set, when that cannot be done.
 bool PressKeys(GtkWidget* widget, const std::string& keys, std::string* error);
 
-// Presses the keys `keys` (X key names, as "j a numbersign"), one after the
-// other, on the window that has the keyboard focus. False, with `error` set,
-// when that cannot be done.
-bool PressKeys(const std::string& keys, std::string* error);
-
 }  // namespace quillorn::testing
