@@ -88,21 +88,6 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // One part of an IPv4 address as the browser reads it: decimal, octal after
 // a leading 0, hexadecimal after 0x; nothing when it is none.
 std::optional<std::uint64_t> Ipv4Part(std::string_view part) {
@@ -365,6 +350,21 @@ std::optional<std::string> BrowserHost(std::string_view address) {
   std::optional<WebAddress> read = ReadWebAddress(text, scheme);
   if (!read) return std::nullopt;
   return std::move(read->host);
+}
+
+std::string PercentDecoded(std::string_view text, bool plus_is_space) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += plus_is_space && text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace quillorn

@@ -47,4 +47,9 @@ std::string BrowserAddressFrom(std::string_view base, std::string_view reference
 // address in brackets. Nothing when the address has none.
 std::optional<std::string> BrowserHost(std::string_view address);
 
+// `text` with its percent escapes decoded as the browser decodes them: a '%'
+// not followed by two hexadecimal digits stays as it is. With
+// `plus_is_space`, a '+' reads as a space, as in a form's encoding.
+std::string PercentDecoded(std::string_view text, bool plus_is_space = false);
+
 }  // namespace quillorn

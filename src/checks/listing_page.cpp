@@ -123,30 +123,6 @@ std::string Squeezed(std::string_view text) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// `text` with its percent escapes decoded ('+' read as a space).
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += c == '+' ? ' ' : c;
-    }
-  }
-  return out;
-}
-
 std::string WithoutFragment(std::string_view address) {
   return std::string(address.substr(0, address.find('#')));
 }
@@ -172,8 +148,8 @@ std::vector<std::pair<std::string, std::string>> QueryPairs(std::string_view add
     const std::string_view pair = query.substr(0, amp);
     const std::size_t equals = pair.find('=');
     pairs.emplace_back(
-        PercentDecoded(pair.substr(0, equals)),
-        equals == std::string_view::npos ? "" : PercentDecoded(pair.substr(equals + 1)));
+        PercentDecoded(pair.substr(0, equals), true),
+        equals == std::string_view::npos ? "" : PercentDecoded(pair.substr(equals + 1), true));
     if (amp == std::string_view::npos) break;
     query = query.substr(amp + 1);
   }
@@ -627,7 +603,7 @@ bool NamesSite(const std::string& text, const SiteNames& site) {
 bool AddressHoldsHost(std::string_view address, const SiteNames& site) {
   std::string decoded = LowerCase(address);
   for (int round = 0; round < 3 && Contains(decoded, "%"); ++round) {
-    decoded = PercentDecoded(decoded);
+    decoded = PercentDecoded(decoded, true);
   }
   return HoldsHost(decoded, site.host);
 }
