@@ -52,8 +52,10 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   add_links_button_.add_css_class("compact");
   SetAccessibleLabel(progress_bar_, "Page load progress");
 
-  area_ = std::make_unique<ControlArea>(browser_.widget(), directory_list_, progress_bar_,
-                                        next_button_, add_links_button_);
+  browser_area_.set_child(browser_.widget());
+  browser_area_.add_overlay(find_bar_);
+  area_ = std::make_unique<ControlArea>(browser_area_, directory_list_, progress_bar_, next_button_,
+                                        add_links_button_);
   area_->set_vexpand(true);
   area_->set_hexpand(true);
   BuildMenus();
@@ -342,6 +344,11 @@ bool MainWindow::OnBrowserKey(guint keyval, Gdk::ModifierType state) {
     case GDK_KEY_KP_Subtract:
       if (!ctrl) return false;
       browser_.ZoomOut();
+      return true;
+    case GDK_KEY_f:
+    case GDK_KEY_F:
+      if (mods != Gdk::ModifierType::CONTROL_MASK) return false;
+      find_bar_.Open();
       return true;
     case GDK_KEY_0:
     case GDK_KEY_KP_0:

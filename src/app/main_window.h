@@ -8,6 +8,7 @@
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/popovermenubar.h>
 #include <gtkmm/progressbar.h>
 
@@ -16,6 +17,7 @@
 #include "app/program_state.h"
 #include "app/progress_model.h"
 #include "automation/fill_report.h"
+#include "automation/find_bar.h"
 #include "automation/webkit_browser.h"
 #include "base/program_folder.h"
 #include "checks/checked_file.h"
@@ -40,6 +42,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   void Load();
 
   WebKitBrowser& browser() { return browser_; }
+  // The find bar over the page (Ctrl+F).
+  FindBar& find_bar() { return find_bar_; }
   DirectoryListBox& directory_list() { return directory_list_; }
   Gtk::Button& next_button() { return next_button_; }
   Gtk::ProgressBar& progress_bar() { return progress_bar_; }
@@ -107,7 +111,8 @@ class MainWindow : public Gtk::ApplicationWindow {
   void BuildMenus();
   // The browser's keys, while the page or the directory list has the focus:
   // Alt+Left/Alt+Right back and forward, F5/Ctrl+R reload, Escape stops a
-  // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom. True when the key was taken.
+  // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom, Ctrl+F opens the find bar. True
+  // when the key was taken.
   bool OnBrowserKey(guint keyval, Gdk::ModifierType state);
   // The mouse's back and forward buttons over the page. True when `button`
   // was one of them.
@@ -130,6 +135,9 @@ class MainWindow : public Gtk::ApplicationWindow {
   DesktopBrowser& desktop_;
 
   WebKitBrowser browser_;
+  FindBar find_bar_{browser_.view()};
+  // The page with the find bar over it, where the layout rule puts the page.
+  Gtk::Overlay browser_area_;
   DirectoryListBox directory_list_;
   Gtk::Button next_button_{"Next"};
   Gtk::ProgressBar progress_bar_;

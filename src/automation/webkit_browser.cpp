@@ -10,6 +10,7 @@
 #include <libsoup/soup.h>
 
 #include "automation/response_rule.h"
+#include "automation/webkit_page_menu.h"
 
 namespace quillorn {
 
@@ -188,6 +189,7 @@ WebKitBrowser::WebKitBrowser(const ProgramFiles& files) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(OnPageMessage), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -360,6 +362,41 @@ gboolean WebKitBrowser::OnPageMessage(WebKitWebView*, WebKitUserMessage* message
   static_cast<WebKitBrowser*>(self)->page_message_.emit(
       name != nullptr ? name : "", webkit_user_message_get_parameters(message));
   return TRUE;
+}
+
+gboolean WebKitBrowser::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu,
+                                      WebKitHitTestResult* hit, gpointer self) {
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  const BrowsingState state{
+      .can_go_back = webkit_web_view_can_go_back(browser->view_) != FALSE,
+      .can_go_forward = webkit_web_view_can_go_forward(browser->view_) != FALSE,
+      .has_page = webkit_web_view_get_uri(browser->view_) != nullptr,
+      .loading = browser->IsLoading()};
+  ReplacePageMenu(
+      menu, PageMenuFor(PageHitOf(hit), state),
+      [target = std::weak_ptr<WebKitBrowser*>(browser->menu_target_)](PageMenuItem item) {
+        if (auto browser = target.lock()) (*browser)->RunPageMenuItem(item);
+      });
+  return FALSE;  // the menu is shown
+}
+
+void WebKitBrowser::RunPageMenuItem(PageMenuItem item) {
+  switch (item) {
+    case PageMenuItem::kBack:
+      GoBack();
+      break;
+    case PageMenuItem::kForward:
+      GoForward();
+      break;
+    case PageMenuItem::kReload:
+      Reload();
+      break;
+    case PageMenuItem::kStop:
+      Stop();
+      break;
+    default:
+      break;  // the engine's own
+  }
 }
 
 void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include <webkit/webkit.h>
 
 #include "automation/embedded_browser.h"
+#include "automation/page_menu.h"
 #include "base/program_folder.h"
 
 namespace quillorn {
@@ -79,6 +81,11 @@ class WebKitBrowser : public EmbeddedBrowser {
   static void OnResponsiveness(GObject*, GParamSpec*, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean OnPageMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+  // The page's context menu: the engine's proposal replaced by the items of
+  // PageMenuFor (page_menu.h).
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit,
+                                gpointer self);
+  void RunPageMenuItem(PageMenuItem item);
 
   WebKitWebView* view_ = nullptr;
   Gtk::Widget* widget_ = nullptr;
@@ -90,6 +97,8 @@ class WebKitBrowser : public EmbeddedBrowser {
   guint end_held_source_ = 0;
   WebKitNetworkSession* session_ = nullptr;
   double zoom_level_ = 1.0;
+  // What the context menu's items reach this browser through; gone with it.
+  std::shared_ptr<WebKitBrowser*> menu_target_ = std::make_shared<WebKitBrowser*>(this);
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(const std::string&, GVariant*)> page_message_;
