@@ -23,11 +23,21 @@ foreach(row IN LISTS rows)
     list(APPEND missing "the file ${name}")
   endif()
 endforeach()
+# The main window's commands, and the items of the page's context menu.
 foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Export..." "Select..."
-                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop")
+                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop"
+                "Back" "Forward" "Reload" "Cut" "Copy" "Paste" "Select All" "Copy Link Address")
   string(FIND "${help}" "<b>${command}</b>" at)
   if(at EQUAL -1)
     list(APPEND missing "the command ${command}")
+  endif()
+endforeach()
+# The browser's keys.
+foreach(key "Alt+Left" "Alt+Right" "F5" "Ctrl+R" "Escape" "Ctrl+F" "Ctrl+plus" "Ctrl+minus"
+            "Ctrl+0")
+  string(FIND "${help}" "${key}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "the key ${key}")
   endif()
 endforeach()
 if(missing)
