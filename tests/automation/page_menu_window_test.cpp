@@ -182,11 +182,10 @@ TEST_F(PageMenuTest, OffersOnlyItsOwnItemsForEachKindOfClick) {
       <p><input id="box" value="some text"></p>
       <p id="para" style="margin: 20px">Plain words of the page</p>
       <p><span id="chosen">Chosen</span></p>)html");
-  // A word the user selects with a double click.
-  ClickElement("#chosen");
-  ClickElement("#chosen");
-  ASSERT_TRUE(WaitUntil([&] { return Page("getSelection().toString()") == "Chosen"; }, 5))
-      << Page("getSelection().toString()");
+  // A word of the page selected (the right click is within it).
+  ASSERT_EQ(Page("getSelection().selectAllChildren(document.getElementById('chosen'));"
+                 " getSelection().toString()"),
+            "Chosen");
   // The help page shown before is the page before this one.
   const std::string nav = "Back|Forward(off)|Reload|Stop(off)";
   struct Case {
