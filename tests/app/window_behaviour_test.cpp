@@ -53,9 +53,10 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
 };
 
-Gtk::Allocation AllocationOf(Gtk::Widget& widget) {
+// Where `widget` lies in `area` (the page lies inside the find bar's overlay).
+Gtk::Allocation AllocationOf(Gtk::Widget& widget, Gtk::Widget& area) {
   graphene_rect_t bounds;
-  if (!gtk_widget_compute_bounds(widget.gobj(), widget.get_parent()->gobj(), &bounds)) return {};
+  if (!gtk_widget_compute_bounds(widget.gobj(), area.gobj(), &bounds)) return {};
   return Gtk::Allocation(static_cast<int>(bounds.origin.x), static_cast<int>(bounds.origin.y),
                          static_cast<int>(bounds.size.width), static_cast<int>(bounds.size.height));
 }
@@ -76,7 +77,7 @@ TEST_F(WindowTest, ResizingLaysTheControlsOutByTheRule) {
         {&window->next_button(), expected.next},
         {&window->add_links_button(), expected.add_links}};
     for (auto [widget, rect] : controls) {
-      const Gtk::Allocation a = AllocationOf(*widget);
+      const Gtk::Allocation a = AllocationOf(*widget, area);
       EXPECT_EQ(a.get_x(), TwipsToPixels(rect.left)) << widget->get_name() << " at " << width;
       EXPECT_EQ(a.get_y(), TwipsToPixels(rect.top)) << widget->get_name() << " at " << width;
       EXPECT_EQ(a.get_width(), TwipsToPixels(rect.width)) << widget->get_name();
