@@ -15,6 +15,7 @@
 #include "records/record_date.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -42,7 +43,7 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
   set_title("Submissions");
   set_name("submissions-window");
   add_css_class("dialog-font");
-  set_default_size(860, 480);
+  set_default_size(ScaledLength(860, DesktopTextScale()), ScaledLength(480, DesktopTextScale()));
 
   sent_.Load(setup_.submitted);
   checked_.Load(setup_.checked);
