@@ -239,14 +239,26 @@ TEST_F(WindowLookTest, RightToLeftMirrorsEveryWindowWithNothingOverlapping) {
       ASSERT_EQ(shown.get_direction(), Gtk::TextDirection::RTL);
       layout = layout_of(which, shown);
       if (layout != nullptr) {
-        const int width = layout->get_width();
-        const std::vector<Edges> rtl = PlacesIn(*layout);
-        ASSERT_EQ(rtl.size(), ltr.size());
-        for (std::size_t k = 0; k < ltr.size(); ++k) {
-          EXPECT_EQ(rtl[k].left, width - ltr[k].right) << "control " << k;
-          EXPECT_EQ(rtl[k].right, width - ltr[k].left) << "control " << k;
-          EXPECT_EQ(rtl[k].top, ltr[k].top) << "control " << k;
-        }
+        // Each control as far from the right edge as it was from the left.
+        auto unmirrored = [&] {
+          std::vector<std::string> faults;
+          const int width = layout->get_width();
+          const std::vector<Edges> rtl = PlacesIn(*layout);
+          if (rtl.size() != ltr.size()) return std::vector<std::string>{"controls differ"};
+          for (std::size_t k = 0; k < ltr.size(); ++k) {
+            if (rtl[k].left != width - ltr[k].right || rtl[k].right != width - ltr[k].left ||
+                rtl[k].top != ltr[k].top) {
+              std::ostringstream why;
+              why << "control " << k << " at " << rtl[k].left << ".." << rtl[k].right << ", "
+                  << rtl[k].top << " down; left to right " << ltr[k].left << ".." << ltr[k].right
+                  << " of " << width;
+              faults.push_back(why.str());
+            }
+          }
+          return faults;
+        };
+        WaitUntil([&] { return unmirrored().empty(); }, 5);
+        EXPECT_THAT(unmirrored(), IsEmpty());
       }
       std::ostringstream name;
       name << Language() << "-rtl-" << scale << "-" << which << ".png";
