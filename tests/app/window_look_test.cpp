@@ -163,8 +163,19 @@ class WindowLookTest : public ::testing::Test {
 // What keeps `shown` from reading whole: its captions that do not fit, and
 // its texts (and the About box's rule) whose contrast is under 4.5:1 on the
 // pixels it is drawn in, which are saved to `png`.
-std::vector<std::string> LookFaults(Gtk::Window& shown, const std::filesystem::path& png) {
+// A change of scale, style or direction reaches a window over a few frames:
+// its captions are measured once they fit, or after 5 s.
+std::vector<std::string> SettledCaptionFaults(Gtk::Window& shown) {
   std::vector<std::string> faults = CaptionsThatDoNotFit(shown);
+  for (int wait = 0; wait < 50 && !faults.empty(); ++wait) {
+    RunFor(0.1);
+    faults = CaptionsThatDoNotFit(shown);
+  }
+  return faults;
+}
+
+std::vector<std::string> LookFaults(Gtk::Window& shown, const std::filesystem::path& png) {
+  std::vector<std::string> faults = SettledCaptionFaults(shown);
   const testing::WindowPixels pixels = testing::DrawWindow(shown, png);
   if (pixels.empty()) faults.push_back("the window could not be drawn");
   for (const testing::TextContrast& text : testing::TextContrasts(shown, pixels)) {
@@ -275,9 +286,8 @@ TEST_F(WindowLookTest, AnOpenDialogFollowsAChangeOfTheTextScale) {
   ASSERT_EQ(list.get_child()->get_width(), 320);
   SetLook({1.5, false});
   ASSERT_TRUE(WaitUntil([&] { return list.get_child()->get_width() == 480; }));
-  RunFor(0.15);
   EXPECT_EQ(list.get_child()->get_height(), 432);
-  EXPECT_THAT(CaptionsThatDoNotFit(list), IsEmpty());
+  EXPECT_THAT(SettledCaptionFaults(list), IsEmpty());
   // The main window's area follows too: its natural size is 12030 x 8130
   // twips, 10 twips to a pixel at 1.5.
   int minimum = 0, natural = 0, ignored = 0;

@@ -110,9 +110,20 @@ WindowPixels DrawWindow(Gtk::Window& window, const std::filesystem::path& png) {
   const int width = window.get_width(), height = window.get_height();
   if (width <= 0 || height <= 0) return pixels;
   // The paintable shows what the window drew last: draw it anew, and wait
-  // for the frame.
-  GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
+  // for the frame (a change of style reaches the window in the next one).
+  bool painted = false;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  const gulong after_paint =
+      clock == nullptr
+          ? 0
+          : g_signal_connect_swapped(clock, "after-paint",
+                                     G_CALLBACK(+[](bool* done) { *done = true; }), &painted);
   window.queue_draw();
+  if (clock != nullptr) {
+    WaitUntil([&] { return painted; }, 10);
+    g_signal_handler_disconnect(clock, after_paint);
+  }
+  GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
   GskRenderNode* node = nullptr;
   WaitUntil(
       [&] {
