@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtkmm/root.h>
+
 namespace quillorn {
 
 namespace {
@@ -44,6 +46,14 @@ ScaledLayout::ScaledLayout(int designed_width, int designed_height)
       }) {}
 
 ScaledLayout::~ScaledLayout() {
+  // The window lets go of a focus inside first: it holds the focused widget,
+  // whose own widget (an entry's) would hear of the window's going after it
+  // has gone.
+  if (Gtk::Root* root = get_root()) {
+    if (Gtk::Widget* focus = root->get_focus(); focus != nullptr && focus->is_ancestor(*this)) {
+      root->unset_focus();
+    }
+  }
   for (auto& [child, designed] : children_) child->unparent();
 }
 
