@@ -80,8 +80,16 @@ class WindowLookTest : public ::testing::Test {
   void SetUp() override {
     server.Serve("/botw/submit", "<form><input name=title></form>");
     testing::ResetProgramFolder({server.Url("/botw/submit")}, server.Url("/added") + "\r\n");
-    testing::WriteFile(testing::TestProgramFiles().ProfileFolder() / "Example Site.txt", "");
-    window = std::make_unique<MainWindow>(testing::TestProgramFiles(), state, diagnostics);
+    const ProgramFiles& files = testing::TestProgramFiles();
+    testing::WriteFile(files.ProfileFolder() / "Example Site.txt", "");
+    // A listing lost, in the Submissions window's red words and the list's mark.
+    const std::string botw = server.Url("/botw/submit");
+    testing::WriteFile(files.Submissions(), "2026-07-01\tExample Site\t" + botw + "\r\n");
+    testing::WriteFile(files.Listings(),
+                       "2026-07-02\tExample Site\t" + botw + "\tlost\ton the results\t\t\t\t\r\n");
+    state.ActiveProfile.Title = "Example Site";
+    state.ProfileChosen = true;
+    window = std::make_unique<MainWindow>(files, state, diagnostics);
     SiteCheckOptions options;
     options.time_limit_ms = 8000;
     window->set_check_options(options);
@@ -95,6 +103,8 @@ class WindowLookTest : public ::testing::Test {
     Gtk::Widget::set_default_direction(Gtk::TextDirection::LTR);
     window.reset();
     RunFor(0.05);
+    std::filesystem::remove(testing::TestProgramFiles().Submissions());
+    std::filesystem::remove(testing::TestProgramFiles().Listings());
   }
 
   void CloseAll() {
