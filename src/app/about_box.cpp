@@ -5,6 +5,7 @@
 #include <gtkmm/gestureclick.h>
 
 #include "app/main_window_layout.h"
+#include "base/text_scale.h"
 
 namespace quillorn {
 
@@ -13,10 +14,6 @@ AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
   set_resizable(false);
   set_name("about-box");
   add_css_class("dialog-font");
-  // Inner area 4470 x 1860 twips.
-  content_.set_size_request(TwipsToPixels(4470), TwipsToPixels(1860));
-  content_.set_margin(10);
-  content_.set_spacing(4);
 
   title_label_.add_css_class("about-title");
   title_label_.set_xalign(0);
@@ -25,14 +22,21 @@ AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
   version_label_.set_xalign(1);
 
   rule_.set_content_height(3);
-  rule_.set_draw_func([](const Cairo::RefPtr<Cairo::Context>& cr, int width, int) {
+  rule_.add_css_class("about-rule");
+  // In the style's colours: the line in the rule's colour (a grey that reads
+  // on the window), the light under it in the colour of the style's views.
+  rule_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int) {
+    auto style = rule_.get_style_context();
+    const Gdk::RGBA line = style->get_color();
+    Gdk::RGBA light;
+    if (!style->lookup_color("theme_base_color", light)) light.set_rgba(1, 1, 1);
     cr->set_line_width(1);
-    cr->set_source_rgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
+    cr->set_source_rgb(line.get_red(), line.get_green(), line.get_blue());
     cr->move_to(0, 0.5);
     cr->line_to(width, 0.5);
     cr->stroke();
     cr->set_line_width(2);
-    cr->set_source_rgb(1, 1, 1);
+    cr->set_source_rgb(light.get_red(), light.get_green(), light.get_blue());
     cr->move_to(0, 2);
     cr->line_to(width, 2);
     cr->stroke();
@@ -78,6 +82,13 @@ AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
       },
       false);
   add_controller(keys_);
+}
+
+void AboutBox::ApplyTextScale(double scale) {
+  // Inner area 4470 x 1860 twips at 96 dots per inch.
+  content_.set_size_request(TwipsToPixels(4470, scale), TwipsToPixels(1860, scale));
+  content_.set_margin(ScaledLength(10, scale));
+  content_.set_spacing(ScaledLength(4, scale));
 }
 
 void AboutBox::OnSiteLinkClicked() { desktop_.Open(*this, MakerHomePage()); }

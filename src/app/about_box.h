@@ -10,6 +10,7 @@
 #include <gtkmm/window.h>
 
 #include "app/desktop_browser.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -29,6 +30,9 @@ class AboutBox : public Gtk::Window {
   void OnSiteLinkClicked();
 
  private:
+  // Sizes the box for the desktop's text scale.
+  void ApplyTextScale(double scale);
+
   DesktopBrowser& desktop_;
   Gtk::Label title_label_{"Quillorn"};
   Gtk::Label version_label_;
@@ -38,6 +42,7 @@ class AboutBox : public Gtk::Window {
   Gtk::Button ok_button_{"O K"};
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};  // after its children: it goes first
+  TextScaleWatch text_scale_{[this](double scale) { ApplyTextScale(scale); }};
 };
 
 }  // namespace quillorn

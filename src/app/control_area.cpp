@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_scale.h"
+
 namespace quillorn {
 
 namespace {
@@ -15,7 +17,15 @@ int MinimumPixels(const Gtk::Widget& control, Gtk::Orientation orientation) {
 
 ControlArea::ControlArea(Gtk::Widget& browser, Gtk::Widget& list, Gtk::Widget& progress,
                          Gtk::Widget& next, Gtk::Widget& add_links)
-    : browser_(browser), list_(list), progress_(progress), next_(next), add_links_(add_links) {
+    : browser_(browser),
+      list_(list),
+      progress_(progress),
+      next_(next),
+      add_links_(add_links),
+      text_scale_([this](double scale) {
+        scale_ = scale;
+        queue_resize();
+      }) {
   set_overflow(Gtk::Overflow::HIDDEN);
   // Children in tab order: browser, list, "Next", progress bar, "Add Links".
   for (Gtk::Widget* child : {&browser_, &list_, &next_, &progress_, &add_links_}) {
@@ -38,33 +48,50 @@ void ControlArea::measure_vfunc(Gtk::Orientation orientation, int, int& minimum,
   // No minimum: the window may be made as small as the user likes; the
   // controls are then cut off by its edges.
   minimum = 0;
-  natural = TwipsToPixels(orientation == Gtk::Orientation::HORIZONTAL ? kNormalInnerWidth
-                                                                      : kNormalInnerHeight);
+  natural = TwipsToPixels(
+      orientation == Gtk::Orientation::HORIZONTAL ? kNormalInnerWidth : kNormalInnerHeight, scale_);
   minimum_baseline = natural_baseline = -1;
 }
 
-void ControlArea::size_allocate_vfunc(int width, int height, int) {
-  LayoutReadBack read_back;
-  read_back.browser_width = [this](float asked) {
-    return std::max(asked, PixelsToTwips(MinimumPixels(browser_, Gtk::Orientation::HORIZONTAL)));
-  };
-  read_back.list_height = [this](float asked) {
-    return std::max(asked, PixelsToTwips(MinimumPixels(list_, Gtk::Orientation::VERTICAL)));
-  };
-  places_ = LayOutMainWindow(PixelsToTwips(width), PixelsToTwips(height), places_, read_back);
-  Place(browser_, places_.browser);
-  Place(list_, places_.list);
-  Place(progress_, places_.progress);
-  Place(next_, places_.next);
-  Place(add_links_, places_.add_links);
+void ControlArea::on_direction_changed(Gtk::TextDirection previous) {
+  Gtk::Widget::on_direction_changed(previous);
+  queue_allocate();
 }
 
-void ControlArea::Place(Gtk::Widget& control, const TwipRect& rect) {
-  Gtk::Allocation allocation(
-      TwipsToPixels(rect.left), TwipsToPixels(rect.top),
-      std::max(TwipsToPixels(rect.width), MinimumPixels(control, Gtk::Orientation::HORIZONTAL)),
-      std::max(TwipsToPixels(rect.height), MinimumPixels(control, Gtk::Orientation::VERTICAL)));
-  control.size_allocate(allocation, -1);
+void ControlArea::size_allocate_vfunc(int width, int height, int) {
+  // The rule works in twips; a twip is smaller in pixels the larger the
+  // desktop's text, as on a screen of more dots per inch.
+  LayoutReadBack read_back;
+  read_back.browser_width = [this](float asked) {
+    return std::max(asked,
+                    PixelsToTwips(MinimumPixels(browser_, Gtk::Orientation::HORIZONTAL), scale_));
+  };
+  read_back.list_height = [this](float asked) {
+    return std::max(asked, PixelsToTwips(MinimumPixels(list_, Gtk::Orientation::VERTICAL), scale_));
+  };
+  places_ = LayOutMainWindow(PixelsToTwips(width, scale_), PixelsToTwips(height, scale_), places_,
+                             read_back);
+  for (auto [control, rect] : {std::pair{&browser_, places_.browser},
+                               {&list_, places_.list},
+                               {&progress_, places_.progress},
+                               {&next_, places_.next},
+                               {&add_links_, places_.add_links}}) {
+    Place(*control, rect, width, height);
+  }
+}
+
+void ControlArea::Place(Gtk::Widget& control, const TwipRect& rect, int area_width,
+                        int area_height) {
+  const int top = TwipsToPixels(rect.top, scale_);
+  const int width = std::max(TwipsToPixels(rect.width, scale_),
+                             MinimumPixels(control, Gtk::Orientation::HORIZONTAL));
+  const int least = MinimumPixels(control, Gtk::Orientation::VERTICAL);
+  const int height =
+      HeightWithin(top, std::max(TwipsToPixels(rect.height, scale_), least), area_height, least);
+  int left = TwipsToPixels(rect.left, scale_);
+  // Mirrored under a right-to-left language, as GTK mirrors its boxes.
+  if (get_direction() == Gtk::TextDirection::RTL) left = MirroredLeft(left, width, area_width);
+  control.size_allocate(Gtk::Allocation(left, top, width, height), -1);
 }
 
 }  // namespace quillorn

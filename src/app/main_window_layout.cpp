@@ -1,5 +1,7 @@
 #include "app/main_window_layout.h"
 
+#include <algorithm>
+
 namespace quillorn {
 
 MainWindowPlaces LayOutMainWindow(float width, float height, const MainWindowPlaces& places,
@@ -20,6 +22,10 @@ MainWindowPlaces LayOutMainWindow(float width, float height, const MainWindowPla
   out.add_links = {b + 400 + places.next.width, l + 450, places.add_links.width,
                    places.add_links.height};
   return out;
+}
+
+int HeightWithin(int top, int height, int area_height, int least) {
+  return std::max(least, std::min(height, area_height - top));
 }
 
 }  // namespace quillorn

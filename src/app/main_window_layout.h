@@ -42,7 +42,20 @@ struct LayoutReadBack {
 MainWindowPlaces LayOutMainWindow(float width, float height, const MainWindowPlaces& places,
                                   const LayoutReadBack& read_back = {});
 
-inline int TwipsToPixels(float twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5f); }
-inline float PixelsToTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
+// The height a control placed `top` pixels down for `height` pixels is drawn
+// in an area `area_height` pixels high: the rule's buttons reach 25 twips
+// below the area, so a control that would be cut by its bottom edge is made
+// shorter, but never shorter than `least`, the height its caption needs.
+int HeightWithin(int top, int height, int area_height, int least);
+
+// Twips and pixels at the desktop's text scale `scale`: 15 twips to a pixel
+// at 1 (96 dots per inch), 12 at 1.25 (120), as twips are to pixels at the
+// screen's resolution.
+inline int TwipsToPixels(float twips, double scale = 1) {
+  return static_cast<int>(twips * scale / kTwipsPerPixel + 0.5);
+}
+inline float PixelsToTwips(int pixels, double scale = 1) {
+  return static_cast<float>(pixels * kTwipsPerPixel / scale);
+}
 
 }  // namespace quillorn

@@ -7,6 +7,7 @@
 #include "records/submission_log.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -27,7 +28,7 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
   set_title("Check Directories");
   set_name("check-directories-dialog");
   add_css_class("dialog-font");
-  set_default_size(520, 400);
+  set_default_size(ScaledLength(520, DesktopTextScale()), ScaledLength(400, DesktopTextScale()));
 
   progress_bar_.set_show_text(true);
   progress_bar_.set_text(tally_.ProgressText());

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 #include <glibmm/main.h>
@@ -15,6 +16,7 @@
 #include "records/record_date.h"
 #include "widgets/accessible_label.h"
 #include "widgets/modal.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -26,6 +28,14 @@ constexpr unsigned kWriteEverySeconds = 2;
 constexpr const char* kColumnTitles[kSubmissionColumnCount] = {
     "Profile", "Directory", "Sent", "Listing", "Verified", "Listing page", "Note"};
 constexpr int kColumnWidths[kSubmissionColumnCount] = {110, 170, 80, 150, 80, 170, 150};
+// The window opens wide enough for every column (the table, its frame and
+// the margins), and wider at a larger text scale: a table wider than its
+// view would open under a right-to-left language with its first column cut
+// at the window's edge, which GTK's column view does not scroll back to.
+// The columns keep their widths at every scale, so that they fit a screen
+// the window is clamped to.
+constexpr int kWindowWidth =
+    std::accumulate(std::begin(kColumnWidths), std::end(kColumnWidths), 0) + 2 + 2 * 12;
 
 SubmissionItem* ItemOf(const Glib::RefPtr<Glib::ObjectBase>& object) {
   return dynamic_cast<SubmissionItem*>(object.get());
@@ -42,7 +52,8 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
   set_title("Submissions");
   set_name("submissions-window");
   add_css_class("dialog-font");
-  set_default_size(860, 480);
+  const double scale = DesktopTextScale();
+  set_default_size(ScaledLength(kWindowWidth, scale), ScaledLength(480, scale));
 
   sent_.Load(setup_.submitted);
   checked_.Load(setup_.checked);

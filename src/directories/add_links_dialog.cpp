@@ -13,9 +13,7 @@ AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
   set_name("add-links-dialog");
   set_resizable(false);
   add_css_class("dialog-font");
-  layout_.set_size_request(351, 272);
 
-  prompt_label_.set_size_request(313, 17);
   prompt_label_.set_xalign(0);
   links_view_.set_wrap_mode(Gtk::WrapMode::NONE);
   links_view_.set_monospace(false);
@@ -24,17 +22,13 @@ AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
   scroller_.set_policy(Gtk::PolicyType::ALWAYS, Gtk::PolicyType::ALWAYS);
   scroller_.set_has_frame(true);
   scroller_.set_child(links_view_);
-  scroller_.set_size_request(333, 189);
-  for (Gtk::Button* b : {&ok_button_, &cancel_button_}) {
-    b->set_size_request(81, 21);
-    b->add_css_class("compact");
-  }
+  for (Gtk::Button* b : {&ok_button_, &cancel_button_}) b->add_css_class("compact");
 
   // Tab order: the text box, "OK", "Cancel". Enter in the box starts a line.
-  layout_.put(prompt_label_, 8, 12);
-  layout_.put(scroller_, 8, 36);
-  layout_.put(ok_button_, 76, 240);
-  layout_.put(cancel_button_, 196, 240);
+  layout_.Put(prompt_label_, {8, 12, 313, 17});
+  layout_.Put(scroller_, {8, 36, 333, 189});
+  layout_.Put(ok_button_, {76, 240, 81, 21});
+  layout_.Put(cancel_button_, {196, 240, 81, 21});
   set_child(layout_);
 
   ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &AddLinksDialog::OnOk));

@@ -5,11 +5,12 @@
 #include <filesystem>
 
 #include <gtkmm/button.h>
-#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
+
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -33,7 +34,7 @@ class AddLinksDialog : public Gtk::Window {
   Gtk::ScrolledWindow scroller_;
   Gtk::Button ok_button_{"OK"};
   Gtk::Button cancel_button_{"Cancel"};
-  Gtk::Fixed layout_;
+  ScaledLayout layout_{351, 272};
 };
 
 }  // namespace quillorn

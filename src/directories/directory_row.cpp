@@ -34,7 +34,8 @@ DirectoryRow::DirectoryRow() {
   listing_.set_valign(Gtk::Align::CENTER);
   listing_.set_visible(false);
   listing_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
-    DrawListingMark(cr, width, height, label_.get_style_context()->get_color(),
+    // Its own colour: the text's, or the lost listing's (CSS "lost-listing").
+    DrawListingMark(cr, width, height, listing_.get_style_context()->get_color(),
                     marks_.listing.kind);
   });
   append(listing_);
@@ -64,7 +65,14 @@ void DirectoryRow::SetMarks(const RowMarks& marks) {
   marks_ = marks;
   mark_.set_visible(marks.submitted.has_value() && !listed);
   listing_.set_visible(listed);
-  if (redraw) listing_.queue_draw();
+  if (redraw) {
+    if (marks.listing.kind == ListingMarkKind::kLost) {
+      listing_.add_css_class("lost-listing");
+    } else {
+      listing_.remove_css_class("lost-listing");
+    }
+    listing_.queue_draw();
+  }
   warning_.set_visible(!marks.warning.empty());
   std::string said = listed            ? ListingMarkText(marks.listing)
                      : marks.submitted ? "Submitted on " + DisplayText(*marks.submitted)

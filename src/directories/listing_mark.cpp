@@ -19,12 +19,6 @@ std::string ListingMarkText(const ListingMark& mark) {
   return {};
 }
 
-Gdk::RGBA LostListingColor() {
-  Gdk::RGBA color;
-  color.set_rgba(0.75, 0.11, 0.16);  // a red that reads on light and dark rows
-  return color;
-}
-
 void DrawListingMark(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height,
                      const Gdk::RGBA& color, ListingMarkKind kind) {
   if (kind == ListingMarkKind::kNone) return;
@@ -32,9 +26,8 @@ void DrawListingMark(const Cairo::RefPtr<Cairo::Context>& cr, int width, int hei
   const double cx = width / 2.0;
   const double cy = height / 2.0;
   const double r = size / 2.0 - 1.0;
+  cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
   if (kind == ListingMarkKind::kLost) {
-    const Gdk::RGBA lost = LostListingColor();
-    cr->set_source_rgba(lost.get_red(), lost.get_green(), lost.get_blue(), 1.0);
     cr->set_line_width(1.8);
     cr->arc(cx, cy, r - 0.4, 0, 2 * std::numbers::pi);
     cr->stroke();
@@ -44,7 +37,6 @@ void DrawListingMark(const Cairo::RefPtr<Cairo::Context>& cr, int width, int hei
     return;
   }
   // A badge: the disc in the text's colour, the tick cut out of it.
-  cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
   cr->arc(cx, cy, r, 0, 2 * std::numbers::pi);
   cr->fill();
   cr->set_operator(Cairo::Context::Operator::CLEAR);

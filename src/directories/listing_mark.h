@@ -25,10 +25,8 @@ struct ListingMark {
 // "Listed on `date`", "Listing lost on `date`"; empty for none.
 std::string ListingMarkText(const ListingMark& mark);
 
-// The colour a lost listing is drawn in.
-Gdk::RGBA LostListingColor();
-
-// Draws the mark of `kind` (listed in `color`, lost in LostListingColor()).
+// Draws the mark of `kind` in `color`: for a lost listing, the colour the
+// style sheet gives the CSS class "lost-listing".
 void DrawListingMark(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height,
                      const Gdk::RGBA& color, ListingMarkKind kind);
 

@@ -34,8 +34,6 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   set_resizable(false);
   add_css_class("dialog-font");
   add_css_class("profile-dialog");
-  layout_.set_size_request(368, 474);
-
   url_entry_.set_text("http://");
   reciprocal_url_entry_.set_text("http://");
   for (Gtk::TextView* view : {&description_view_, &keywords_view_}) {
@@ -53,6 +51,9 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   }
   reciprocal_url_label_.set_wrap(true);
   reciprocal_url_label_.set_wrap_mode(Pango::WrapMode::WORD);
+  // Wrapped in its own room: its whole line, which is wider, must not widen
+  // the layout where the room is mirrored to the right.
+  reciprocal_url_label_.set_max_width_chars(1);
   password_entry_.set_show_peek_icon(true);
 
   struct Row {
@@ -77,18 +78,14 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
   };
 
   // Children in tab order: "OK", "Cancel", then each label and its box.
-  ok_button_.set_size_request(65, 21);
-  cancel_button_.set_size_request(61, 21);
   for (Gtk::Button* b : {&ok_button_, &cancel_button_}) b->add_css_class("compact");
-  layout_.put(ok_button_, 92, 440);
-  layout_.put(cancel_button_, 216, 440);
+  layout_.Put(ok_button_, {92, 440, 65, 21});
+  layout_.Put(cancel_button_, {216, 440, 61, 21});
   for (const Row& r : rows) {
-    r.label->set_size_request(r.label_width, r.label_height);
     r.label->set_xalign(0);
     r.label->set_yalign(0);
-    layout_.put(*r.label, 12, r.label_top);
-    r.box->set_size_request(277, r.box_height);
-    layout_.put(*r.box, 76, r.box_top);
+    layout_.Put(*r.label, {12, r.label_top, r.label_width, r.label_height});
+    layout_.Put(*r.box, {76, r.box_top, 277, r.box_height});
     SetAccessibleLabel(*r.named, r.label->get_text().c_str());
   }
   set_child(layout_);

@@ -12,7 +12,6 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/passwordentry.h>
 #include <gtkmm/scrolledwindow.h>
@@ -26,6 +25,7 @@
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -167,7 +167,7 @@ class ProfileEditorDialog : public Gtk::Window {
   Gtk::Entry affiliate_entry_;
   Gtk::Label password_label_{"Password"};
   Gtk::PasswordEntry password_entry_;
-  Gtk::Fixed layout_;
+  ScaledLayout layout_{368, 474};
 };
 
 }  // namespace quillorn

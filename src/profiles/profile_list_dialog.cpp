@@ -24,10 +24,6 @@ ProfileListDialog::ProfileListDialog(std::filesystem::path profile_folder, Profi
   set_resizable(false);
   add_css_class("dialog-font");
   add_css_class("profile-dialog");
-  layout_.set_size_request(320, 288);
-
-  profile_list_.set_size_request(293, 212);
-  prompt_label_.set_size_request(157, 13);
   prompt_label_.set_xalign(0);
   struct Place {
     Gtk::Button* button;
@@ -40,12 +36,11 @@ ProfileListDialog::ProfileListDialog(std::filesystem::path profile_folder, Profi
                            {&cancel_button_, 260, 49}};
 
   // Children in tab order: the list, its label, then the buttons.
-  layout_.put(profile_list_, 12, 28);
-  layout_.put(prompt_label_, 12, 8);
+  layout_.Put(profile_list_, {12, 28, 293, 212});
+  layout_.Put(prompt_label_, {12, 8, 157, 13});
   for (const Place& p : buttons) {
-    p.button->set_size_request(p.width, 21);
     p.button->add_css_class("compact");
-    layout_.put(*p.button, p.left, 252);
+    layout_.Put(*p.button, {p.left, 252, p.width, 21});
   }
   set_child(layout_);
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include <gtkmm/button.h>
-#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
+#include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
@@ -77,7 +77,7 @@ class ProfileListDialog : public Gtk::Window {
   Gtk::Button delete_button_{"Delete"};
   Gtk::Button ok_button_{"OK"};
   Gtk::Button cancel_button_{"Cancel"};
-  Gtk::Fixed layout_;
+  ScaledLayout layout_{320, 288};
 };
 
 }  // namespace quillorn
