@@ -1,5 +1,6 @@
 #include "directories/added_links_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -97,7 +98,7 @@ RemoveLinkResult RemoveListedLine(const std::filesystem::path& file,
   // A file the user may not write is not replaced, though its folder would
   // let a new file take its place.
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0 || ::access(target.c_str(), W_OK) != 0) {
+  if (::stat(target.c_str(), &info) != 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     result.failure = Failure::kUnwritable;
     result.error = std::strerror(errno);
     return result;

@@ -1,5 +1,7 @@
 #include "widgets/modal.h"
 
+#include <memory>
+
 #include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 
@@ -59,6 +61,27 @@ void ShowError(Gtk::Window& parent, const std::string& message, const std::strin
 
 void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail) {
   ShowMessage(parent, Gtk::MessageType::WARNING, message, detail);
+}
+
+void AskQuestion(Gtk::Window& parent, const std::string& message, const std::string& detail,
+                 std::function<void(bool)> on_answer) {
+  auto dialog = std::make_unique<Gtk::MessageDialog>(
+      parent, message, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::OK_CANCEL, true);
+  dialog->set_secondary_text(detail);
+  dialog->set_title("Quillorn");
+  dialog->set_default_response(Gtk::ResponseType::CANCEL);
+  if (Gtk::Widget* cancel = dialog->get_widget_for_response(Gtk::ResponseType::CANCEL)) {
+    dialog->set_focus(*cancel);
+  }
+  auto confirmed = std::make_shared<bool>(false);
+  Gtk::MessageDialog* raw = dialog.get();
+  raw->signal_response().connect([raw, confirmed](int response) {
+    *confirmed = response == Gtk::ResponseType::OK;
+    raw->hide();
+  });
+  ShowModal(std::move(dialog), parent, [confirmed, on_answer = std::move(on_answer)] {
+    if (on_answer) on_answer(*confirmed);
+  });
 }
 
 }  // namespace quillorn
