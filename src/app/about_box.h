@@ -10,10 +10,11 @@
 #include <gtkmm/window.h>
 
 #include "app/desktop_browser.h"
+#include "widgets/dialog_window.h"
 
 namespace quillorn {
 
-class AboutBox : public Gtk::Window {
+class AboutBox : public DialogWindow {
  public:
   explicit AboutBox(DesktopBrowser& desktop);
 

@@ -134,6 +134,7 @@ void MainWindow::BuildMenus() {
   help->append("About", "win.about");
   bar->append_submenu("Help", help);
   menu_bar_ = std::make_unique<Gtk::PopoverMenuBar>(bar);
+  SetAccessibleLabel(*menu_bar_, _("Main menu"));
 
   add_action("submissions", sigc::mem_fun(*this, &MainWindow::OnSubmissions));
   add_action("check-directories", sigc::mem_fun(*this, &MainWindow::OnCheckDirectories));

@@ -41,10 +41,25 @@ std::vector<Gtk::Window*> OpenDialogs(const Gtk::Window& parent) {
 
 namespace {
 
+// A message box that screen readers are told is an alert dialog: the role is
+// set while the box is made, as for DialogWindow.
+class MessageBox : public Gtk::MessageDialog {
+ public:
+  MessageBox(Gtk::Window& parent, const std::string& message, Gtk::MessageType type,
+             Gtk::ButtonsType buttons)
+      : Gtk::MessageDialog(GTK_MESSAGE_DIALOG(g_object_new(
+            GTK_TYPE_MESSAGE_DIALOG, "accessible-role", GTK_ACCESSIBLE_ROLE_ALERT_DIALOG,
+            "message-type", static_cast<GtkMessageType>(type), "buttons",
+            static_cast<GtkButtonsType>(buttons), "text", message.c_str(), "use-markup", FALSE,
+            nullptr))) {
+    set_transient_for(parent);
+    set_modal(true);
+  }
+};
+
 void ShowMessage(Gtk::Window& parent, Gtk::MessageType type, const std::string& message,
                  const std::string& detail, std::function<void()> on_closed = {}) {
-  auto dialog = std::make_unique<Gtk::MessageDialog>(parent, message, false, type,
-                                                     Gtk::ButtonsType::OK, true);
+  auto dialog = std::make_unique<MessageBox>(parent, message, type, Gtk::ButtonsType::OK);
   dialog->set_secondary_text(detail);
   dialog->set_title("Quillorn");
   Gtk::MessageDialog* raw = dialog.get();
@@ -65,8 +80,8 @@ void ShowWarning(Gtk::Window& parent, const std::string& message, const std::str
 
 void AskQuestion(Gtk::Window& parent, const std::string& message, const std::string& detail,
                  std::function<void(bool)> on_answer) {
-  auto dialog = std::make_unique<Gtk::MessageDialog>(
-      parent, message, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::OK_CANCEL, true);
+  auto dialog = std::make_unique<MessageBox>(parent, message, Gtk::MessageType::QUESTION,
+                                             Gtk::ButtonsType::OK_CANCEL);
   dialog->set_secondary_text(detail);
   dialog->set_title("Quillorn");
   dialog->set_default_response(Gtk::ResponseType::CANCEL);
