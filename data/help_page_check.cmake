@@ -24,7 +24,7 @@ foreach(row IN LISTS rows)
   endif()
 endforeach()
 foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Export..." "Select..."
-                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop")
+                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop" "Remove")
   string(FIND "${help}" "<b>${command}</b>" at)
   if(at EQUAL -1)
     list(APPEND missing "the command ${command}")
