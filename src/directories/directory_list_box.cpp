@@ -287,18 +287,6 @@ void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     }
   });
   row->add_controller(menu_click);
-  // An entry taken out before the row's keeps the row bound to its entry,
-  // whose place moves up: the row follows it.
-  Gtk::ListItem* list_item = item.get();
-  item->property_position().signal_changed().connect([this, row, list_item] {
-    const guint position = list_item->get_position();
-    if (row->index() < 0 || position == GTK_INVALID_LIST_POSITION ||
-        static_cast<int>(position) == row->index()) {
-      return;
-    }
-    row->Show(static_cast<int>(position), row->label().get_text());
-    row->SetMarks(MarksOf(static_cast<int>(position)));
-  });
   item->set_child(*row);
 }
 
