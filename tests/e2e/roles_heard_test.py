@@ -65,7 +65,8 @@ class RolesHeard(Road):
         self.refused = f"http://127.0.0.1:{closed_port()}/refused"
         self.second_link = self.site.address("second-added-link")
         links = [self.first_link, self.refused, self.second_link]
-        (self.folder / "addedlinks.txt").write_bytes("".join(f"{l}\r\n" for l in links).encode())
+        text = "".join(f"{link}\r\n" for link in links)
+        (self.folder / "addedlinks.txt").write_bytes(text.encode())
         sent = f"2026-01-02\tAlpha\t{self.site.address('joeant')}\r\n"
         (self.folder / "submitted.txt").write_bytes(sent.encode())
 
@@ -91,8 +92,9 @@ class RolesHeard(Road):
             rows = row_names(list_acc)
             if not rows or (count is not None and len(rows) != count):
                 return None
-            return [name for name, labels in rows if name and labels and name == labels[0]] \
-                if all(name and labels and name == labels[0] for name, labels in rows) else None
+            if not all(name and labels and name == labels[0] for name, labels in rows):
+                return None
+            return [name for name, _ in rows]
         try:
             return wait_until(f"every row of {what} to be named by its text", named, 20)
         except StepFailed as failure:
@@ -172,7 +174,8 @@ class RolesHeard(Road):
                   "and date"):
             self.actions.activate("submissions")
             window = self.app.wait_window("Submissions")
-            table = wait_until("the table", lambda: find_one(window, "tree table", "Submissions"), 10)
+            table = wait_until("the table",
+                               lambda: find_one(window, "tree table", "Submissions"), 10)
             listing = wait_until("the table's rows", lambda: next(iter(find_all(table, "list")),
                                                                    None), 10)
             rows = wait_until("a row", lambda: [(r.name, [c.name for c in find_all(r, "label")])
