@@ -25,7 +25,7 @@ foreach(row IN LISTS rows)
 endforeach()
 # The main window's commands, and the items of the page's context menu.
 foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Export..." "Select..."
-                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop"
+                "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop" "Remove"
                 "Back" "Forward" "Reload" "Cut" "Copy" "Paste" "Select All" "Copy Link Address")
   string(FIND "${help}" "<b>${command}</b>" at)
   if(at EQUAL -1)

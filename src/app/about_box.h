@@ -10,11 +10,12 @@
 #include <gtkmm/window.h>
 
 #include "app/desktop_browser.h"
+#include "widgets/dialog_window.h"
 #include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
-class AboutBox : public Gtk::Window {
+class AboutBox : public DialogWindow {
  public:
   explicit AboutBox(DesktopBrowser& desktop);
 

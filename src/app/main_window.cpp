@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <giomm/menu.h>
+#include <glib/gi18n.h>
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
@@ -67,6 +68,8 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   directory_list_.set_mark_source([this](int index) { return SubmittedOn(index); });
   directory_list_.set_warning_source([this](int index) { return CheckWarningOf(index); });
   directory_list_.set_listing_source([this](int index) { return ListingOf(index); });
+  directory_list_.set_on_remove([this](int index) { AskToRemoveEntry(index); },
+                                [](int index) { return AddedLinkLine(index).has_value(); });
   next_button_.signal_clicked().connect([this] { navigator_.Next(); });
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
@@ -133,6 +136,7 @@ void MainWindow::BuildMenus() {
   help->append("About", "win.about");
   bar->append_submenu("Help", help);
   menu_bar_ = std::make_unique<Gtk::PopoverMenuBar>(bar);
+  SetAccessibleLabel(*menu_bar_, _("Main menu"));
 
   add_action("submissions", sigc::mem_fun(*this, &MainWindow::OnSubmissions));
   add_action("check-directories", sigc::mem_fun(*this, &MainWindow::OnCheckDirectories));
@@ -171,6 +175,48 @@ void MainWindow::RebuildDirectoryList() {
   AppendAddedLinks(files_.AddedLinks(), state_.Directories, labels, diagnostics_);
   directory_list_.Replace(labels.Take());
   LoadCheckMarks();
+}
+
+void MainWindow::AskToRemoveEntry(int index) {
+  if (index >= directory_list_.Count() || !AddedLinkLine(index)) return;
+  const std::string label = directory_list_.Text(index);
+  const std::string shown = DisplayLine(label, 200);
+  const Glib::ustring question =
+      label.empty() ? Glib::ustring(_("Remove the blank entry from the directory list?"))
+                    : Glib::ustring::compose(_("Remove \"%1\" from the directory list?"), shown);
+  AskQuestion(*this, question,
+              Glib::ustring::compose(_("Its line is taken out of \"%1\"."),
+                                     DisplayText(files_.AddedLinks().filename().string())),
+              [this, index, label](bool confirmed) {
+                if (confirmed) RemoveEntry(index, label);
+              });
+}
+
+void MainWindow::RemoveEntry(int index, const std::string& label) {
+  // The question was modal: the list is as it was asked about.
+  if (index >= directory_list_.Count() || directory_list_.Text(index) != label) return;
+  std::vector<std::string> listed;
+  for (int i = index - static_cast<int>(*AddedLinkLine(index)); i <= index; ++i) {
+    listed.push_back(directory_list_.Text(i));
+  }
+  const RemoveLinkResult removed = RemoveListedLine(files_.AddedLinks(), listed);
+  if (!removed) {
+    const std::string file = files_.AddedLinks().string();
+    const Glib::ustring detail =
+        removed.failure == RemoveLinkResult::Failure::kChanged
+            ? Glib::ustring::compose(_("%1 has changed since the list was read: the entry's "
+                                       "line is no longer where it was. The file is as it is."),
+                                     DisplayText(file))
+        : removed.failure == RemoveLinkResult::Failure::kUnreadable
+            ? Glib::ustring::compose(_("Reading %1 failed: %2. The file is as it was."),
+                                     DisplayText(file), DisplayText(removed.error))
+            : Glib::ustring::compose(_("Writing %1 failed: %2. The file is as it was."),
+                                     DisplayText(file), DisplayText(removed.error));
+    ShowError(*this, _("The entry could not be removed."), detail);
+    return;
+  }
+  directory_list_.Remove(index);
+  navigator_.OnRemoved(index);
 }
 
 SiteCheckOptions MainWindow::RequestOptions() {

@@ -57,6 +57,12 @@ class MainWindow : public Gtk::ApplicationWindow {
   // again), changed only where it differs, so that the current entry and the
   // scroll position stay.
   void RebuildDirectoryList();
+  // Delete or "Remove" on list entry `index`: for an added link, asks, then
+  // takes its line out of "addedlinks.txt" and the entry out of the list,
+  // which keeps its place; a failure is told and changes nothing. The
+  // built-in labels cannot be removed.
+  void AskToRemoveEntry(int index);
+
   // The browser's load progress, in percent of `progress_max`.
   void OnProgressChange(int32_t progress, int32_t progress_max);
 
@@ -109,6 +115,9 @@ class MainWindow : public Gtk::ApplicationWindow {
 
  private:
   void BuildMenus();
+  // Takes the added link of entry `index`, which reads `label`, out of the
+  // file and the list, once the user has said so.
+  void RemoveEntry(int index, const std::string& label);
   // The browser's keys, while the page or the directory list has the focus:
   // Alt+Left/Alt+Right back and forward, F5/Ctrl+R reload, Escape stops a
   // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom, Ctrl+F opens the find bar. True

@@ -130,6 +130,8 @@ void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict)
   label->set_ellipsize(Pango::EllipsizeMode::END);
   label->set_tooltip_text(DisplayLine(target.address));
   problems_.append(*label);
+  // Screen readers name the line's row by its text.
+  if (Gtk::Widget* row = label->get_parent()) SetAccessibleLabel(*row, label->get_text().c_str());
 }
 
 void CheckDirectoriesDialog::OnDone() {

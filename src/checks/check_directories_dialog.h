@@ -26,10 +26,11 @@
 #include "checks/check_targets.h"
 #include "checks/checked_file.h"
 #include "checks/site_check.h"
+#include "widgets/dialog_window.h"
 
 namespace quillorn {
 
-class CheckDirectoriesDialog : public Gtk::Window {
+class CheckDirectoriesDialog : public DialogWindow {
  public:
   // Starts checking `targets` at once; results go to `checked_file`.
   CheckDirectoriesDialog(std::vector<CheckTarget> targets, std::filesystem::path checked_file,

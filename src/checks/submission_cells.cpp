@@ -1,6 +1,7 @@
 #include "checks/submission_cells.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <glib/gi18n.h>
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
@@ -55,7 +56,20 @@ class TextCell : public Gtk::Label, public SubmissionCell {
   }
 
  private:
-  void Show() override { set_text(DisplayLine(Value())); }
+  void Show() override {
+    set_text(DisplayLine(Value()));
+    if (column_ != ColumnIndex(SubmissionColumn::kDirectory)) return;
+    // Screen readers name the table's row (the parent of the cell holding
+    // this label) by its directory, profile and date.
+    Gtk::Widget* cell = get_parent();
+    if (Gtk::Widget* row = cell != nullptr ? cell->get_parent() : nullptr) {
+      const SubmissionRow& shown = item_->row;
+      SetAccessibleLabel(
+          *row, Glib::ustring::compose(_("%1, %2, sent on %3"), DisplayLine(shown.label),
+                                       DisplayLine(shown.listing.title), DisplayLine(shown.sent))
+                    .c_str());
+    }
+  }
 };
 
 // The listing: its mark ("listed", "lost") and its words, "lost" in red.

@@ -10,11 +10,12 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
+#include "widgets/dialog_window.h"
 #include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
-class AddLinksDialog : public Gtk::Window {
+class AddLinksDialog : public DialogWindow {
  public:
   explicit AddLinksDialog(std::filesystem::path added_links_file);
 

@@ -1,10 +1,18 @@
 #include "directories/directory_list_box.h"
 
+#include <utility>
+
+#include <gdk/gdkkeysyms.h>
+#include <giomm/menu.h>
+#include <giomm/simpleactiongroup.h>
+#include <glib/gi18n.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/root.h>
 #include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/stringobject.h>
 
 #include "base/display_text.h"
+#include "directories/directory_navigator.h"
 #include "widgets/accessible_label.h"
 #include "widgets/type_ahead_keys.h"
 
@@ -40,11 +48,38 @@ DirectoryListBox::DirectoryListBox()
   view_.set_factory(factory);
   view_.set_model(selection_);
   SetAccessibleLabel(view_, "Directories");
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) { return OnKeyPressed(keyval, state); },
+      false);
+  view_.add_controller(keys);
   typing_keys_ = AddTypeAhead(view_, {[this] { return Count(); }, [this] { return Current(); },
                                       [this](int index) { return labels_.at(index); },
                                       [this](int index) { MakeCurrent(index); }});
   set_child(view_);
+
+  auto entry_actions = Gio::SimpleActionGroup::create();
+  remove_action_ = entry_actions->add_action("remove", [this] {
+    const int entry = std::exchange(menu_entry_, -1);
+    if (entry >= 0 && entry < Count() && removable_ && removable_(entry) && on_remove_) {
+      on_remove_(entry);
+    }
+  });
+  insert_action_group("entry", entry_actions);
+  auto menu = Gio::Menu::create();
+  menu->append(_("Remove"), "entry.remove");
+  entry_menu_.set_menu_model(menu);
+  entry_menu_.set_has_arrow(false);
+  entry_menu_.set_halign(Gtk::Align::START);
+  entry_menu_.set_parent(*this);
+  // The menu gives the focus back to the entry it was opened on from the
+  // keyboard (GTK would give it to the list as a whole).
+  entry_menu_.signal_closed().connect([this] {
+    if (std::exchange(menu_from_keys_, false)) FocusEntry(menu_focus_entry_);
+  });
 }
+
+DirectoryListBox::~DirectoryListBox() { entry_menu_.unparent(); }
 
 int DirectoryListBox::Current() const {
   const guint selected = selection_->get_selected();
@@ -98,6 +133,87 @@ void DirectoryListBox::MakeCurrent(int index) {
     return;
   }
   selection_->set_selected(static_cast<guint>(index));
+}
+
+void DirectoryListBox::Remove(int index) {
+  if (index < 0 || index >= Count()) return;
+  const Gtk::Root* root = get_root();
+  const Gtk::Widget* focus = root != nullptr ? root->get_focus() : nullptr;
+  const bool focused = focus != nullptr && (focus == &view_ || focus->is_ancestor(view_));
+  const int current = Current();
+  labels_.erase(labels_.begin() + index);
+  quiet_ = true;
+  shown_->remove(static_cast<guint>(index));
+  const int place = PlaceAfterRemoval(current, index, Count());
+  if (place >= 0 && Current() != place) selection_->set_selected(static_cast<guint>(place));
+  quiet_ = false;
+  // The row that had the focus shows another entry now, or none.
+  if (focused) FocusEntry(Current());
+}
+
+void DirectoryListBox::FocusEntry(int index) {
+  if (DirectoryRow* row = RowShowing(index); row != nullptr && row->get_parent() != nullptr) {
+    row->get_parent()->grab_focus();
+  } else {
+    view_.grab_focus();
+  }
+}
+
+int DirectoryListBox::FocusedEntry() {
+  if (GtkWidget* item = gtk_widget_get_focus_child(GTK_WIDGET(view_.gobj()))) {
+    if (auto* row = dynamic_cast<DirectoryRow*>(Glib::wrap(gtk_widget_get_first_child(item)))) {
+      if (row->index() >= 0) return row->index();
+    }
+  }
+  return Current();
+}
+
+bool DirectoryListBox::OnKeyPressed(guint keyval, Gdk::ModifierType state) {
+  const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                             Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::SUPER_MASK |
+                             Gdk::ModifierType::META_MASK);
+  const bool plain = mods == Gdk::ModifierType{};
+  switch (keyval) {
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete: {
+      if (!plain) return false;
+      const int entry = FocusedEntry();
+      if (entry >= 0 && removable_ && removable_(entry) && on_remove_) on_remove_(entry);
+      return true;
+    }
+    case GDK_KEY_Menu:
+      if (!plain) return false;
+      break;
+    case GDK_KEY_F10:
+      if (mods != Gdk::ModifierType::SHIFT_MASK) return false;
+      break;
+    default:
+      return false;
+  }
+  const int entry = FocusedEntry();
+  if (entry < 0) return true;
+  ShowEntryMenu(entry, std::nullopt);
+  menu_from_keys_ = true;
+  menu_focus_entry_ = entry;
+  return true;
+}
+
+void DirectoryListBox::ShowEntryMenu(int index, std::optional<std::pair<double, double>> at) {
+  menu_entry_ = index;
+  menu_from_keys_ = false;
+  remove_action_->set_enabled(removable_ && removable_(index));
+  Gdk::Rectangle place(0, 0, 1, 1);
+  if (at) {
+    place = Gdk::Rectangle(static_cast<int>(at->first), static_cast<int>(at->second), 1, 1);
+  } else if (DirectoryRow* row = RowShowing(index)) {
+    double x = 0, y = 0;
+    if (row->translate_coordinates(*this, 0, 0, x, y)) {
+      place = Gdk::Rectangle(static_cast<int>(x), static_cast<int>(y), row->get_width(),
+                             row->get_height());
+    }
+  }
+  entry_menu_.set_pointing_to(place);
+  entry_menu_.popup();
 }
 
 void DirectoryListBox::ScrollIntoView(int index) {
@@ -161,6 +277,16 @@ void DirectoryListBox::SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     if (again && row->index() == Current() && on_selected_) on_selected_(row->index());
   });
   row->add_controller(click);
+  // A right click opens the entry's context menu where it was clicked.
+  auto menu_click = Gtk::GestureClick::create();
+  menu_click->set_button(GDK_BUTTON_SECONDARY);
+  menu_click->signal_pressed().connect([this, row](int, double x, double y) {
+    double at_x = 0, at_y = 0;
+    if (row->index() >= 0 && row->translate_coordinates(*this, x, y, at_x, at_y)) {
+      ShowEntryMenu(row->index(), std::make_pair(at_x, at_y));
+    }
+  });
+  row->add_controller(menu_click);
   item->set_child(*row);
 }
 

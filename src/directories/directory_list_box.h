@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <giomm/simpleaction.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/listitem.h>
 #include <gtkmm/listview.h>
+#include <gtkmm/popovermenu.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/singleselection.h>
 #include <gtkmm/stringlist.h>
@@ -23,6 +25,7 @@ namespace quillorn {
 class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
  public:
   DirectoryListBox();
+  ~DirectoryListBox() override;
 
   // Runs on every selection event: a click (also on the entry already
   // current), the keyboard, or MakeCurrent.
@@ -45,6 +48,15 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   }
   // Asks the mark, listing and warning sources again for every row shown.
   void RefreshMarks();
+  // Runs when the user asks to remove entry `index`: Delete on the entry with
+  // the keyboard's focus, or "Remove" in an entry's context menu (a right
+  // click, the Menu key or Shift+F10). Only for entries `removable` allows;
+  // for the others Delete does nothing and "Remove" cannot be chosen.
+  void set_on_remove(std::function<void(int index)> handler,
+                     std::function<bool(int index)> removable) {
+    on_remove_ = std::move(handler);
+    removable_ = std::move(removable);
+  }
 
   int Count() const override { return static_cast<int>(labels_.size()); }
   std::string Text(int index) const override { return labels_.at(index); }
@@ -60,6 +72,12 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   void Replace(std::vector<std::string> labels);
   // Also scrolls the entry into view.
   void MakeCurrent(int index) override;
+  // Takes entry `index` out, and the list keeps its place: the scroll
+  // position stays, an entry behind it that was current stays current, and
+  // when it was current itself the entry now in its place (the one before it
+  // at the end) becomes current; the selection event is not raised. When the
+  // keyboard's focus was in the list, it goes to the current entry.
+  void Remove(int index);
 
   Gtk::ListView& list_view() { return view_; }
   // Hears letters typed while the list has the focus: the entry whose label
@@ -68,12 +86,24 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   // The row that shows entry `index`, or null while the entry is far from
   // the visible part and has no row.
   DirectoryRow* RowShowing(int index);
+  // The context menu of an entry, while it is open.
+  Gtk::PopoverMenu& entry_menu() { return entry_menu_; }
 
  private:
   void SetUpRow(const Glib::RefPtr<Gtk::ListItem>& item);
   void BindRow(const Glib::RefPtr<Gtk::ListItem>& item);
   void UnbindRow(const Glib::RefPtr<Gtk::ListItem>& item);
   void OnSelectionChanged();
+  // Delete, the Menu key and Shift+F10 on the entry with the focus.
+  bool OnKeyPressed(guint keyval, Gdk::ModifierType state);
+  // The entry whose row has the keyboard's focus, else the current one.
+  int FocusedEntry();
+  // Gives the keyboard's focus to entry `index`'s row, or to the list when
+  // the entry has none.
+  void FocusEntry(int index);
+  // Opens entry `index`'s context menu at the point (`x`, `y`) of this
+  // widget, or below the entry's row without one.
+  void ShowEntryMenu(int index, std::optional<std::pair<double, double>> at);
   void ScrollIntoView(int index);
   // The rows the list has made, each showing an entry or none.
   std::vector<DirectoryRow*> Rows();
@@ -89,7 +119,14 @@ class DirectoryListBox : public Gtk::ScrolledWindow, public DirectoryListView {
   std::function<std::optional<std::string>(int)> mark_source_;
   std::function<std::string(int)> warning_source_;
   std::function<ListingMark(int)> listing_source_;
-  bool quiet_ = false;  // the program changes the list: no selection event
+  std::function<void(int)> on_remove_;
+  std::function<bool(int)> removable_;
+  Gtk::PopoverMenu entry_menu_;
+  Glib::RefPtr<Gio::SimpleAction> remove_action_;
+  int menu_entry_ = -1;          // the entry whose context menu is open
+  bool menu_from_keys_ = false;  // the menu was opened from the keyboard
+  int menu_focus_entry_ = -1;    // the entry that then had the focus
+  bool quiet_ = false;           // the program changes the list: no selection event
   bool pressed_on_current_ = false;
   int scroll_again_ = 0;  // the entry to scroll to once the list is laid out
   guint scroll_tick_ = 0;

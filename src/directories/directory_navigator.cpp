@@ -28,4 +28,14 @@ void DirectoryNavigator::Next() {
   OpenSelectedDirectory();  // the same address again; this request is the one that stays
 }
 
+int PlaceAfterRemoval(int place, int removed, int count) {
+  if (place < 0 || place < removed) return place;
+  if (place > removed) return place - 1;
+  return place < count ? place : count - 1;
+}
+
+void DirectoryNavigator::OnRemoved(int index) {
+  state_.CurrentIndex = PlaceAfterRemoval(state_.CurrentIndex, index, list_.Count());
+}
+
 }  // namespace quillorn

@@ -19,6 +19,13 @@ inline constexpr std::array<std::string_view, 10> kBuiltInLabels = {
 // Appends the ten built-in labels to the end of the list, in their order.
 void AddBuiltInLabels(DirectoryListView& list);
 
+// Where a place in the list (the current entry, the entry made current last)
+// is once entry `removed` has been taken out, leaving `count` entries: a place
+// behind it moves up with its entry; the removed entry's own place goes to
+// the entry now there, or to the one before when it was the last; a place
+// before it, and -1 (none), stay.
+int PlaceAfterRemoval(int place, int removed, int count);
+
 class DirectoryNavigator {
  public:
   DirectoryNavigator(DirectoryState& state, DirectoryListView& list, EmbeddedBrowser& browser)
@@ -34,6 +41,9 @@ class DirectoryNavigator {
   // "Next": makes the following entry current and opens it. On the last
   // entry it does nothing.
   void Next();
+  // Entry `index` has been taken out of the list: the entry made current last
+  // is still the one "Next" counts on from (PlaceAfterRemoval).
+  void OnRemoved(int index);
 
  private:
   DirectoryState& state_;

@@ -25,11 +25,12 @@
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
 #include "profiles/site_profile.h"
+#include "widgets/dialog_window.h"
 #include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
-class ProfileEditorDialog : public Gtk::Window {
+class ProfileEditorDialog : public DialogWindow {
  public:
   // `list` is the list dialog's list, which "OK" changes; it must outlive
   // this dialog. Opens with the default texts.

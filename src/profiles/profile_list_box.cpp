@@ -49,6 +49,8 @@ int ProfileListBox::Add(const std::string& name) {
   text->set_xalign(0.0f);
   text->set_ellipsize(Pango::EllipsizeMode::END);
   list_.insert(*text, index);
+  // Screen readers name the row by the profile's title, as it reads.
+  if (Gtk::Widget* row = text->get_parent()) SetAccessibleLabel(*row, text->get_text().c_str());
   return index;
 }
 

@@ -14,11 +14,12 @@
 #include "profiles/profile_format.h"
 #include "profiles/profile_list_box.h"
 #include "profiles/profile_state.h"
+#include "widgets/dialog_window.h"
 #include "widgets/scaled_layout.h"
 
 namespace quillorn {
 
-class ProfileListDialog : public Gtk::Window {
+class ProfileListDialog : public DialogWindow {
  public:
   // Lists the profiles of `profile_folder` and selects the active one.
   ProfileListDialog(std::filesystem::path profile_folder, ProfileState& state);

@@ -24,5 +24,10 @@ void ShowError(Gtk::Window& parent, const std::string& message, const std::strin
                std::function<void()> on_closed = {});
 // The same for something the user should know that is not a failure.
 void ShowWarning(Gtk::Window& parent, const std::string& message, const std::string& detail);
+// Asks a question in a modal message over `parent` with "OK" and "Cancel",
+// where "Cancel" is the default and has the focus. When the message has
+// closed, `on_answer` runs with true only when "OK" was pressed.
+void AskQuestion(Gtk::Window& parent, const std::string& message, const std::string& detail,
+                 std::function<void(bool)> on_answer);
 
 }  // namespace quillorn

@@ -87,5 +87,40 @@ TEST_F(NavigatorTest, AnUnknownOrEmptyLabelOpensTheFirstMatchOrNothing) {
   EXPECT_EQ(browser.LastAddress(), AddressOf(0));
 }
 
+TEST_F(NavigatorTest, AfterAnEntryIsRemovedNextCountsOnFromTheSameEntry) {
+  list.Append("http://added.example/three");
+  state.Directories.Append("http://added.example/three");
+  struct Case {
+    int current, removed, current_after;
+  } cases[] = {
+      {11, 10, 10},  // an entry before it: the current one moves up
+      {10, 11, 10},  // one after it: nothing moves
+      {11, 11, 11},  // the current one: the entry now in its place
+      {12, 12, 11},  // the last one: the entry before it
+  };
+  for (const Case& c : cases) {
+    FakeList shorter = list;
+    DirectoryNavigator on_shorter{state, shorter, browser};
+    state.CurrentIndex = c.current;
+    shorter.entries.erase(shorter.entries.begin() + c.removed);
+    on_shorter.OnRemoved(c.removed);
+    EXPECT_EQ(state.CurrentIndex, c.current_after) << c.current << " " << c.removed;
+  }
+  EXPECT_EQ(PlaceAfterRemoval(-1, 10, 12), -1);
+  EXPECT_EQ(PlaceAfterRemoval(3, 10, 12), 3);
+
+  // Removing the current entry: "Next" opens the one after the entry that
+  // took its place.
+  list.Append("http://added.example/four");
+  state.Directories.Append("http://added.example/four");
+  list.Click(11);
+  list.entries.erase(list.entries.begin() + 11);
+  navigator.OnRemoved(11);
+  list.current = 11;
+  navigator.Next();
+  EXPECT_EQ(state.CurrentIndex, 12);
+  EXPECT_EQ(browser.LastAddress(), "http://added.example/four");
+}
+
 }  // namespace
 }  // namespace quillorn
