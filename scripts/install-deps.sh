@@ -18,6 +18,8 @@ PACKAGES=(
   exfat-fuse exfatprogs
   # profile passwords in the Secret Service; the tests run a keyring of their own
   libsecret-1-dev gnome-keyring libsecret-tools
+  # translations: xgettext and msgfmt, and the German and French locales the tests run under
+  gettext locales
 )
 
 missing=()
@@ -27,13 +29,22 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The German tests run under de_DE.UTF-8, and a language without a catalogue is
+# tried under fr_FR.UTF-8: both locales must exist. localedef makes only the
+# one asked for and leaves the others of the machine alone.
+for name in de_DE fr_FR; do
+  if ! locale -a | grep -qx "${name}.utf8"; then
+    echo "Making the locale ${name}.UTF-8"
+    $SUDO localedef -i "$name" -f UTF-8 "${name}.UTF-8"
+  fi
+done
