@@ -16,6 +16,7 @@
 #include "app/running_copy.h"
 #include "base/folder_lock.h"
 #include "base/program_folder.h"
+#include "base/translations.h"
 #include "profiles/secret_service_store.h"
 #include "widgets/styles.h"
 
@@ -24,6 +25,7 @@ int main() {
   std::signal(SIGXFSZ, SIG_IGN);
 
   const quillorn::ProgramFiles files{quillorn::RunningProgramFolder()};
+  quillorn::UseTranslations(files.Locale());
   quillorn::FolderLock lock(files.Lock());
   if (lock.state() == quillorn::FolderLock::State::kHeldByAnother) {
     std::string why;

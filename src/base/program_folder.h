@@ -28,6 +28,8 @@ struct ProgramFiles {
   // Held by the copy of the program that runs on this folder.
   std::filesystem::path Lock() const { return folder / "quillorn.lock"; }
   std::filesystem::path PageReader() const { return folder / "quillorn-page-reader"; }
+  // The translations of the shown texts, one folder per language.
+  std::filesystem::path Locale() const { return folder / "locale"; }
 };
 
 }  // namespace quillorn

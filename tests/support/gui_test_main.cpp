@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include "base/translations.h"
 #include "widgets/styles.h"
 
 #ifdef QUILLORN_TEST_KEYRING
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
 #endif
   // A GTK critical is a fault of ours: let it fail the test run.
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));
+  // The captions are those of the run's language (LANG, LANGUAGE), from the
+  // built program folder's catalogues.
+  quillorn::UseTranslations(QUILLORN_PROGRAM_DIR "/locale");
   gtk_init();
   Gtk::init_gtkmm_internals();
   quillorn::InstallStyles();
