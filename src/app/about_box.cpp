@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <glib/gi18n.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
 
@@ -10,14 +11,14 @@
 namespace quillorn {
 
 AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
-  set_title("About Quillorn");
+  set_title(_("About Quillorn"));
   set_resizable(false);
   set_name("about-box");
   add_css_class("dialog-font");
 
   title_label_.add_css_class("about-title");
   title_label_.set_xalign(0);
-  version_label_.set_text("Version " QUILLORN_VERSION);
+  version_label_.set_text(Glib::ustring::compose(_("Version %1"), QUILLORN_VERSION));
   version_label_.add_css_class("about-version");
   version_label_.set_xalign(1);
 
@@ -50,12 +51,14 @@ AboutBox::AboutBox(DesktopBrowser& desktop) : desktop_(desktop) {
   click->signal_released().connect([this](int, double, double) { OnSiteLinkClicked(); });
   site_link_.add_controller(click);
 
-  copyright_label_.set_text("Copyright \u00a9 2026 the Quillorn authors. All rights reserved.");
+  copyright_label_.set_text(_("Copyright \u00a9 2026 the Quillorn authors. All rights reserved."));
   copyright_label_.set_xalign(0);
   copyright_label_.set_wrap(true);
   // A line too long for the box wraps rather than widening the box.
   copyright_label_.set_max_width_chars(1);
 
+  // TRANSLATORS: the About box's button, spaced out as the box has always shown it.
+  ok_button_.set_label(_("O K"));
   ok_button_.set_halign(Gtk::Align::END);
   ok_button_.set_valign(Gtk::Align::END);
   ok_button_.set_vexpand(true);

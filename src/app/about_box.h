@@ -40,7 +40,7 @@ class AboutBox : public DialogWindow {
   Gtk::DrawingArea rule_;  // the etched rule: a grey line over a white one
   Gtk::Label site_link_;
   Gtk::Label copyright_label_;
-  Gtk::Button ok_button_{"O K"};
+  Gtk::Button ok_button_;  // "O K"
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL};  // after its children: it goes first
   TextScaleWatch text_scale_{[this](double scale) { ApplyTextScale(scale); }};

@@ -51,7 +51,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   progress_bar_.set_name("progress-bar");
   next_button_.add_css_class("compact");
   add_links_button_.add_css_class("compact");
-  SetAccessibleLabel(progress_bar_, "Page load progress");
+  SetAccessibleLabel(progress_bar_, _("Page load progress"));
 
   browser_area_.set_child(browser_.widget());
   browser_area_.add_overlay(find_bar_);
@@ -120,21 +120,21 @@ void MainWindow::BuildMenus() {
   auto file = Gio::Menu::create();
   // Two sections: a separator between them.
   auto checks = Gio::Menu::create();
-  checks->append("Submissions...", "win.submissions");
-  checks->append("Check Directories...", "win.check-directories");
+  checks->append(_("Submissions..."), "win.submissions");
+  checks->append(_("Check Directories..."), "win.check-directories");
   file->append_section(checks);
   auto exit = Gio::Menu::create();
-  exit->append("Exit", "win.exit");
+  exit->append(_("Exit"), "win.exit");
   file->append_section(exit);
-  bar->append_submenu("File", file);
+  bar->append_submenu(_("File"), file);
   auto information = Gio::Menu::create();
-  information->append("Select...", "win.select-profile");
-  bar->append_submenu("Information", information);
+  information->append(_("Select..."), "win.select-profile");
+  bar->append_submenu(_("Information"), information);
   auto help = Gio::Menu::create();
-  help->append("Online Help", "win.online-help");
-  help->append("Home Page", "win.home-page");
-  help->append("About", "win.about");
-  bar->append_submenu("Help", help);
+  help->append(_("Online Help"), "win.online-help");
+  help->append(_("Home Page"), "win.home-page");
+  help->append(_("About"), "win.about");
+  bar->append_submenu(_("Help"), help);
   menu_bar_ = std::make_unique<Gtk::PopoverMenuBar>(bar);
   SetAccessibleLabel(*menu_bar_, _("Main menu"));
 
@@ -467,14 +467,14 @@ void MainWindow::RecordSubmission(const std::string& page_address) {
     // One message at a time: failures while it is open are told by it.
     if (record_failure_shown_) return;
     record_failure_shown_ = true;
-    ShowError(
-        *this, "The submission could not be recorded.",
-        DisplayText("Writing " + files_.Submissions().string() + " failed: " + appended.error +
-                    (appended.file_as_before
-                         ? ". The file is as it was."
-                         : ". Part of the line may be in the file, and could not be taken "
-                           "back.")),
-        [this] { record_failure_shown_ = false; });
+    ShowError(*this, _("The submission could not be recorded."),
+              Glib::ustring::compose(
+                  appended.file_as_before
+                      ? _("Writing %1 failed: %2. The file is as it was.")
+                      : _("Writing %1 failed: %2. Part of the line may be in the file, and could "
+                          "not be taken back."),
+                  DisplayText(files_.Submissions().string()), DisplayText(appended.error)),
+              [this] { record_failure_shown_ = false; });
     return;
   }
   submissions_.Add(*record);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include <glib/gi18n.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -148,9 +149,10 @@ class MainWindow : public Gtk::ApplicationWindow {
   // The page with the find bar over it, where the layout rule puts the page.
   Gtk::Overlay browser_area_;
   DirectoryListBox directory_list_;
-  Gtk::Button next_button_{"Next"};
+  Gtk::Button next_button_{_("Next")};
   Gtk::ProgressBar progress_bar_;
-  Gtk::Button add_links_button_{"Add Links"};
+  // TRANSLATORS: the main window's button, which has little room.
+  Gtk::Button add_links_button_{C_("main window button", "Add Links")};
 
   DirectoryNavigator navigator_;
   ProgressModel progress_;

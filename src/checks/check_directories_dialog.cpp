@@ -1,5 +1,6 @@
 #include "checks/check_directories_dialog.h"
 
+#include <glib/gi18n.h>
 #include <glibmm/main.h>
 
 #include "base/display_text.h"
@@ -25,14 +26,14 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
       checked_file_(std::move(checked_file)),
       date_(LocalDate()),
       tally_(targets_.size()) {
-  set_title("Check Directories");
+  set_title(_("Check Directories"));
   set_name("check-directories-dialog");
   add_css_class("dialog-font");
   set_default_size(ScaledLength(520, DesktopTextScale()), ScaledLength(400, DesktopTextScale()));
 
   progress_bar_.set_show_text(true);
   progress_bar_.set_text(tally_.ProgressText());
-  SetAccessibleLabel(progress_bar_, "Directories checked");
+  SetAccessibleLabel(progress_bar_, _("Directories checked"));
   // A screen reader hears the bar's text as its description (GTK gives the
   // text itself no accessible form).
   SetAccessibleDescription(progress_bar_, tally_.ProgressText());
@@ -40,7 +41,7 @@ CheckDirectoriesDialog::CheckDirectoriesDialog(std::vector<CheckTarget> targets,
   counts_label_.set_wrap(true);
   problems_caption_.set_xalign(0);
   problems_.set_selection_mode(Gtk::SelectionMode::NONE);
-  SetAccessibleLabel(problems_, "Entries that did not answer well");
+  SetAccessibleLabel(problems_, _("Entries that did not answer well"));
   scroller_.set_child(problems_);
   scroller_.set_vexpand(true);
   scroller_.set_has_frame(true);
@@ -123,8 +124,8 @@ void CheckDirectoriesDialog::OnResult(std::size_t index, const Verdict& verdict)
         100);
   }
   if (verdict.kind == VerdictKind::kAnswers) return;
-  std::string line = target.label + " \u2014 " + VerdictWord(verdict);
-  if (!verdict.detail.empty()) line += ": " + verdict.detail;
+  std::string line = target.label + " \u2014 " + ShownVerdictWord(verdict);
+  if (!verdict.detail.empty()) line += ": " + ShownDetail(verdict.detail);
   auto* label = Gtk::make_managed<Gtk::Label>(DisplayLine(line));
   label->set_xalign(0);
   label->set_ellipsize(Pango::EllipsizeMode::END);
@@ -140,18 +141,25 @@ void CheckDirectoriesDialog::OnDone() {
   ShowProgress();
   // A screen reader hears that the check is over, as a sighted user sees it
   // in the "Stop" button that no longer works.
-  std::string said =
-      (tally_.Checked() == tally_.Total() ? "The check has ended: " : "The check was stopped: ") +
-      tally_.ProgressText();
-  if (const std::string counts = tally_.CountsText(); !counts.empty()) said += "; " + counts;
-  SetAccessibleDescription(progress_bar_, said + ".");
+  const std::string progress = tally_.ProgressText();
+  const std::string counts = tally_.CountsText();
+  const bool ended = tally_.Checked() == tally_.Total();
+  const Glib::ustring said =
+      counts.empty()
+          ? Glib::ustring::compose(
+                ended ? _("The check has ended: %1.") : _("The check was stopped: %1."), progress)
+          : Glib::ustring::compose(
+                ended ? _("The check has ended: %1; %2.") : _("The check was stopped: %1; %2."),
+                progress, counts);
+  SetAccessibleDescription(progress_bar_, said.c_str());
   std::string error;
   if (MergeIntoCheckedFile(checked_file_, found_, error)) {
     unsaved_.clear();
   } else {
     AppendFound();
-    ShowError(*this, "The results could not be kept.",
-              DisplayText("Writing " + checked_file_.string() + " failed: " + error));
+    ShowError(*this, _("The results could not be kept."),
+              Glib::ustring::compose(_("Writing %1 failed: %2"),
+                                     DisplayText(checked_file_.string()), DisplayText(error)));
   }
   finished_.emit();
 }

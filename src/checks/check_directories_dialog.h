@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <glib/gi18n.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
@@ -73,12 +74,12 @@ class CheckDirectoriesDialog : public DialogWindow {
   Gtk::Box content_{Gtk::Orientation::VERTICAL, 8};
   Gtk::ProgressBar progress_bar_;
   Gtk::Label counts_label_;
-  Gtk::Label problems_caption_{"Entries that did not answer well:"};
+  Gtk::Label problems_caption_{_("Entries that did not answer well:")};
   Gtk::ScrolledWindow scroller_;
   Gtk::ListBox problems_;
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
-  Gtk::Button stop_button_{"Stop"};
-  Gtk::Button close_button_{"Close"};
+  Gtk::Button stop_button_{_("Stop")};
+  Gtk::Button close_button_{_("Close")};
   sigc::signal<void()> finished_;
 };
 

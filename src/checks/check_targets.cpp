@@ -2,6 +2,9 @@
 
 #include <unordered_set>
 
+#include <glib/gi18n.h>
+
+#include "base/translations.h"
 #include "directories/directory_navigator.h"
 #include "directories/label_lookup.h"
 
@@ -27,10 +30,24 @@ std::vector<CheckTarget> CheckTargets(const DirectoryTable& table, const Directo
 
 std::string CheckMarkText(const CheckedRecord& record) {
   if (record.verdict.kind == VerdictKind::kAnswers) return {};
-  std::string text = VerdictWord(record.verdict);
-  text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  text += " on " + record.date;
-  if (!record.verdict.detail.empty()) text += ": " + record.verdict.detail;
+  const char* date = record.date.c_str();
+  std::string text;
+  switch (record.verdict.kind) {
+    case VerdictKind::kNoForm:
+      text = Printf(_("No form on %s"), date);
+      break;
+    case VerdictKind::kMoved:
+      text = Printf(_("Moved to another site on %s"), date);
+      break;
+    case VerdictKind::kError:
+      text = Printf(_("Error %d on %s"), record.verdict.status, date);
+      break;
+    case VerdictKind::kAnswers:
+    case VerdictKind::kNoAnswer:
+      text = Printf(_("No answer on %s"), date);
+      break;
+  }
+  if (!record.verdict.detail.empty()) text += ": " + ShownDetail(record.verdict.detail);
   return text;
 }
 
@@ -41,17 +58,32 @@ std::size_t CheckTally::Checked() const {
 }
 
 std::string CheckTally::ProgressText() const {
-  return std::to_string(Checked()) + " of " + std::to_string(total_) + " checked";
+  return Printf(_("%zu of %zu checked"), Checked(), total_);
 }
 
 std::string CheckTally::CountsText() const {
-  static constexpr const char* kWords[] = {"answer", "no form", "moved to another site", "error",
-                                           "no answer"};
   std::string text;
   for (std::size_t kind = 0; kind < counts_.size(); ++kind) {
-    if (counts_[kind] == 0) continue;
+    const std::size_t n = counts_[kind];
+    if (n == 0) continue;
     if (!text.empty()) text += ", ";
-    text += std::to_string(counts_[kind]) + ' ' + kWords[kind];
+    switch (static_cast<VerdictKind>(kind)) {
+      case VerdictKind::kAnswers:
+        text += Printf(ngettext("%zu answer", "%zu answer", n), n);
+        break;
+      case VerdictKind::kNoForm:
+        text += Printf(ngettext("%zu no form", "%zu no form", n), n);
+        break;
+      case VerdictKind::kMoved:
+        text += Printf(ngettext("%zu moved to another site", "%zu moved to another site", n), n);
+        break;
+      case VerdictKind::kError:
+        text += Printf(ngettext("%zu error", "%zu error", n), n);
+        break;
+      case VerdictKind::kNoAnswer:
+        text += Printf(ngettext("%zu no answer", "%zu no answer", n), n);
+        break;
+    }
   }
   return text;
 }

@@ -43,7 +43,8 @@ class CheckTally {
   std::size_t Total() const { return total_; }
   // "N of M checked".
   std::string ProgressText() const;
-  // The verdicts' counts in words: "3 answer, 1 no form, ..."; only those seen.
+  // The verdicts' counts in words: "3 answer, 1 no form, ..."; only those
+  // seen. Both texts are in the user's language.
   std::string CountsText() const;
 
  private:

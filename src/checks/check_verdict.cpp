@@ -2,7 +2,10 @@
 
 #include <charconv>
 
+#include <glib/gi18n.h>
+
 #include "base/same_site.h"
+#include "base/translations.h"
 
 namespace quillorn {
 
@@ -13,6 +16,17 @@ constexpr std::string_view kNoForm = "no form";
 constexpr std::string_view kMoved = "moved to another site";
 constexpr std::string_view kNoAnswer = "no answer";
 constexpr std::string_view kErrorPrefix = "error ";
+constexpr std::string_view kNotFollowed = " (not followed)";
+constexpr std::string_view kNotPage = "not a web page (";
+
+// The check's and the verification's own words in the details, translated
+// where they are shown.
+constexpr const char* kDetailWords[] = {N_("not a web address"),  N_("name not found"),
+                                        N_("connection refused"), N_("connection reset"),
+                                        N_("TLS failure"),        N_("time limit"),
+                                        N_("redirect loop"),      N_("failed"),
+                                        N_("no field to fill"),   N_("the page could not be read"),
+                                        N_("a challenge page")};
 
 std::string FailureText(FetchFailure failure) {
   switch (failure) {
@@ -54,6 +68,49 @@ std::string VerdictWord(const Verdict& verdict) {
       return std::string(kNoAnswer);
   }
   return std::string(kNoAnswer);
+}
+
+std::string ShownVerdictWord(const Verdict& verdict) {
+  switch (verdict.kind) {
+    case VerdictKind::kAnswers:
+      return _("answers");
+    case VerdictKind::kNoForm:
+      return _("no form");
+    case VerdictKind::kMoved:
+      return _("moved to another site");
+    case VerdictKind::kError:
+      return Printf(_("error %d"), verdict.status);
+    case VerdictKind::kNoAnswer:
+      break;
+  }
+  return _("no answer");
+}
+
+std::string ShownDetail(std::string_view detail) {
+  for (const char* word : kDetailWords) {
+    const std::string_view english = word;
+    if (detail == english) return _(word);
+    // A failure and the system's words for it: "TLS failure (…)".
+    if (detail.starts_with(english) && detail.substr(english.size()).starts_with(" (") &&
+        detail.ends_with(')')) {
+      return _(word) + std::string(detail.substr(english.size()));
+    }
+  }
+  if (detail.ends_with(kNotFollowed)) {
+    const std::string address(detail.substr(0, detail.size() - kNotFollowed.size()));
+    return Printf(_("%s (not followed)"), address.c_str());
+  }
+  if (detail.starts_with(kNotPage) && detail.ends_with(')')) {
+    const std::string type(detail.substr(kNotPage.size(), detail.size() - kNotPage.size() - 1));
+    return Printf(_("not a web page (%s)"), type.c_str());
+  }
+  // A verdict's word, alone or before its own detail: "error 403: Forbidden".
+  const std::size_t colon = detail.find(": ");
+  if (const auto verdict = VerdictFromWord(detail.substr(0, colon))) {
+    if (colon == std::string_view::npos) return ShownVerdictWord(*verdict);
+    return ShownVerdictWord(*verdict) + ": " + ShownDetail(detail.substr(colon + 2));
+  }
+  return std::string(detail);
 }
 
 std::optional<Verdict> VerdictFromWord(std::string_view word) {

@@ -31,8 +31,16 @@ struct Verdict {
   bool operator==(const Verdict&) const = default;
 };
 
-// The verdict's word as "checked.txt" and the dialog carry it ("error 404").
+// The verdict's word as "checked.txt" carries it ("error 404"), in every
+// language.
 std::string VerdictWord(const Verdict& verdict);
+// The verdict's word as the user reads it, in the user's language.
+std::string ShownVerdictWord(const Verdict& verdict);
+// A detail of a verdict or of a verification as the user reads it. The files
+// keep details in the check's own words ("time limit", "https://b.example/
+// (not followed)"): those words are put into the user's language, what a
+// server or the system said is kept as it was said.
+std::string ShownDetail(std::string_view detail);
 // The kind (and status) a word names; nothing for a word the program does not
 // write.
 std::optional<Verdict> VerdictFromWord(std::string_view word);

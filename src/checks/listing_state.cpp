@@ -1,17 +1,30 @@
 #include "checks/listing_state.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
+
+#include "base/translations.h"
 
 namespace quillorn {
 
 namespace {
 
+// The words the files hold, translated where they are shown.
 constexpr const char* kKindWords[kListingKindCount] = {
-    "listed", "lost", "not found", "no search", "blocked", "no answer", "not verified"};
+    N_("listed"),  N_("lost"),      N_("not found"),   N_("no search"),
+    N_("blocked"), N_("no answer"), N_("not verified")};
 
-constexpr const char* kPlaceWords[] = {"", "on the listing page", "on the results",
-                                       "on its page in the directory",
-                                       "through the directory's redirect"};
+constexpr const char* kPlaceWords[] = {"", N_("on the listing page"), N_("on the results"),
+                                       N_("on its page in the directory"),
+                                       N_("through the directory's redirect")};
+
+// The counts of each state as the window shows them.
+constexpr char kCountContext[] = "listing count";
+constexpr const char* kKindCounts[kListingKindCount] = {
+    NC_("listing count", "%zu listed"),      NC_("listing count", "%zu lost"),
+    NC_("listing count", "%zu not found"),   NC_("listing count", "%zu no search"),
+    NC_("listing count", "%zu blocked"),     NC_("listing count", "%zu no answer"),
+    NC_("listing count", "%zu not verified")};
 
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -41,6 +54,22 @@ std::string ListingText(const ListingState& state) {
   std::string text = ListingKindWord(state.kind);
   if (state.kind != ListingKind::kListed) return text;
   if (state.place != ListingPlace::kNone) text += ' ' + ListingPlaceWord(state.place);
+  if (!state.rel.empty()) text += " (" + state.rel + ')';
+  return text;
+}
+
+std::string ShownListingKind(ListingKind kind) {
+  return _(kKindWords[static_cast<std::size_t>(kind)]);
+}
+
+std::string ShownListingText(const ListingState& state) {
+  std::string text = ShownListingKind(state.kind);
+  if (state.kind != ListingKind::kListed) return text;
+  if (state.place != ListingPlace::kNone) {
+    text += ' ';
+    text += _(kPlaceWords[static_cast<std::size_t>(state.place)]);
+  }
+  // The rel words are the page's own.
   if (!state.rel.empty()) text += " (" + state.rel + ')';
   return text;
 }
@@ -101,7 +130,7 @@ std::size_t ListingTally::Verified() const {
 }
 
 std::string ListingTally::ProgressText() const {
-  return std::to_string(Verified()) + " of " + std::to_string(total_) + " verified";
+  return Printf(_("%zu of %zu verified"), Verified(), total_);
 }
 
 std::string ListingTally::CountsText() const {
@@ -109,7 +138,7 @@ std::string ListingTally::CountsText() const {
   for (std::size_t kind = 0; kind < counts_.size(); ++kind) {
     if (counts_[kind] == 0) continue;
     if (!text.empty()) text += ", ";
-    text += std::to_string(counts_[kind]) + ' ' + kKindWords[kind];
+    text += Printf(g_dpgettext2(nullptr, kCountContext, kKindCounts[kind]), counts_[kind]);
   }
   return text;
 }

@@ -50,7 +50,11 @@ std::optional<ListingPlace> ListingPlaceFromWord(std::string_view word);
 
 // How a state reads in the window: "listed on the results (nofollow)",
 // "lost", "not verified".
+// Files and exports keep it in these words in every language.
 std::string ListingText(const ListingState& state);
+// The same in the user's language, and a state's word alone.
+std::string ShownListingText(const ListingState& state);
+std::string ShownListingKind(ListingKind kind);
 
 // The words of a link's rel attribute that tell how the link counts, in this
 // order and each once: "nofollow", "sponsored", "ugc"; others are left out.
@@ -75,7 +79,8 @@ class ListingTally {
   std::size_t Total() const { return total_; }
   // "N of M verified".
   std::string ProgressText() const;
-  // "2 listed, 1 lost, 3 not found": only the states seen, in ListingKind's order.
+  // "2 listed, 1 lost, 3 not found": only the states seen, in ListingKind's
+  // order. Both texts are in the user's language.
   std::string CountsText() const;
 
  private:

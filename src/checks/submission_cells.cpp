@@ -150,8 +150,8 @@ std::string SubmissionCell::Value() const {
     case ColumnIndex(SubmissionColumn::kSent):
       return row.sent;
     case kListingColumn: {
-      std::string text = ListingText(row.listing.state);
-      if (!item_->detail.empty()) text += ": " + item_->detail;
+      std::string text = ShownListingText(row.listing.state);
+      if (!item_->detail.empty()) text += ": " + ShownDetail(item_->detail);
       return text;
     }
     case ColumnIndex(SubmissionColumn::kVerified):
@@ -168,8 +168,8 @@ EditCell::EditCell(std::size_t column, Commit commit)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL), SubmissionCell(column), commit_(std::move(commit)) {
   SetUpLabel(label_);
   label_.set_focusable(true);
-  SetAccessibleDescription(label_, column == kPageColumn ? "Listing page; press Enter to edit"
-                                                         : "Note; press Enter to edit");
+  SetAccessibleDescription(label_, column == kPageColumn ? _("Listing page; press Enter to edit")
+                                                         : _("Note; press Enter to edit"));
   append(label_);
   auto click = Gtk::GestureClick::create();
   click->signal_released().connect([this](int, double, double) { StartEditing(); });
@@ -193,7 +193,7 @@ Gtk::Entry* EditCell::StartEditing() {
     editor_ = Gtk::make_managed<Gtk::Entry>();
     editor_->set_hexpand(true);
     editor_->set_has_frame(false);
-    SetAccessibleLabel(*editor_, column_ == kPageColumn ? "Listing page" : "Note");
+    SetAccessibleLabel(*editor_, column_ == kPageColumn ? _("Listing page") : _("Note"));
     editor_->signal_activate().connect([this] { Finish(true); });
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_leave().connect([this] { Finish(true); });

@@ -1,6 +1,7 @@
 #include "checks/submissions_window.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <algorithm>
 #include <numeric>
@@ -25,8 +26,10 @@ namespace {
 // How often a running verification's results go to "listings.txt".
 constexpr unsigned kWriteEverySeconds = 2;
 
+// Translated where the columns are made.
 constexpr const char* kColumnTitles[kSubmissionColumnCount] = {
-    "Profile", "Directory", "Sent", "Listing", "Verified", "Listing page", "Note"};
+    N_("Profile"),  N_("Directory"),    N_("Sent"), N_("Listing"),
+    N_("Verified"), N_("Listing page"), N_("Note")};
 constexpr int kColumnWidths[kSubmissionColumnCount] = {110, 170, 80, 150, 80, 170, 150};
 // The window opens wide enough for every column (the table, its frame and
 // the margins), and wider at a larger text scale: a table wider than its
@@ -49,7 +52,7 @@ SubmissionItem* ItemOf(gconstpointer object) {
 }  // namespace
 
 SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(setup)) {
-  set_title("Submissions");
+  set_title(_("Submissions"));
   set_name("submissions-window");
   add_css_class("dialog-font");
   const double scale = DesktopTextScale();
@@ -71,22 +74,22 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
   std::stable_sort(titles_.begin(), titles_.end(), [](const std::string& a, const std::string& b) {
     return SortKey(a) < SortKey(b);
   });
-  profile_names_ = Gtk::StringList::create({"All profiles"});
+  profile_names_ = Gtk::StringList::create({_("All profiles")});
   for (const std::string& title : titles_) profile_names_->append(DisplayLine(title));
   profile_choice_.set_model(profile_names_);
   const auto active = std::find(titles_.begin(), titles_.end(), setup_.active_title);
   profile_choice_.set_selected(setup_.active_title.empty() || active == titles_.end()
                                    ? 0
                                    : static_cast<guint>(active - titles_.begin()) + 1);
-  SetAccessibleLabel(profile_choice_, "Profile");
+  SetAccessibleLabel(profile_choice_, _("Profile"));
 
-  state_names_ = Gtk::StringList::create({"All states"});
+  state_names_ = Gtk::StringList::create({_("All states")});
   for (std::size_t k = 0; k < kListingKindCount; ++k) {
-    state_names_->append(ListingKindWord(static_cast<ListingKind>(k)));
+    state_names_->append(ShownListingKind(static_cast<ListingKind>(k)));
   }
   state_filter_.set_model(state_names_);
   state_filter_.set_selected(0);
-  SetAccessibleLabel(state_filter_, "Listing state");
+  SetAccessibleLabel(state_filter_, _("Listing state"));
 
   choices_.append(profile_caption_);
   choices_.append(profile_choice_);
@@ -100,7 +103,7 @@ SubmissionsWindow::SubmissionsWindow(SubmissionsSetup setup) : setup_(std::move(
 
   progress_bar_.set_show_text(true);
   progress_bar_.set_text("");
-  SetAccessibleLabel(progress_bar_, "Listings verified");
+  SetAccessibleLabel(progress_bar_, _("Listings verified"));
   counts_label_.set_xalign(0);
   counts_label_.set_wrap(true);
   stop_button_.set_sensitive(false);
@@ -157,7 +160,7 @@ void SubmissionsWindow::BuildTable() {
   table_.set_model(selection_);
   table_.set_show_column_separators(true);
   table_.set_reorderable(false);
-  SetAccessibleLabel(table_, "Submissions");
+  SetAccessibleLabel(table_, _("Submissions"));
   const SubmissionCell::Commit commit = [this](SubmissionItem& item, SubmissionColumn column,
                                                const std::string& text) {
     Commit(item, column, text);
@@ -175,7 +178,7 @@ void SubmissionsWindow::BuildTable() {
     factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
       if (SubmissionCell* cell = SubmissionCell::Of(item->get_child())) cell->Unbind();
     });
-    auto column = Gtk::ColumnViewColumn::create(kColumnTitles[c], factory);
+    auto column = Gtk::ColumnViewColumn::create(_(kColumnTitles[c]), factory);
     column->set_resizable(true);
     column->set_fixed_width(kColumnWidths[c]);
     if (c == ColumnIndex(SubmissionColumn::kNote)) column->set_expand(true);
@@ -382,10 +385,10 @@ void SubmissionsWindow::WriteChanged(bool tell) {
   // Told once the edit that failed is over: the editor is still handing its
   // focus back.
   message_ = Glib::signal_idle().connect([this, error] {
-    ShowError(*this, "The listings could not be kept.",
-              DisplayText("Writing " + setup_.listings.string() + " failed: " + error +
-                          ". What was changed is kept in the window and written with the next "
-                          "change."),
+    ShowError(*this, _("The listings could not be kept."),
+              Glib::ustring::compose(_("Writing %1 failed: %2. What was changed is kept in the "
+                                       "window and written with the next change."),
+                                     DisplayText(setup_.listings.string()), DisplayText(error)),
               [this] { failure_shown_ = false; });
     return false;
   });
@@ -415,7 +418,7 @@ void SubmissionsWindow::Verify() {
     const auto site = sites.find(record.title);
     if (site == sites.end()) {
       // Nothing to look for: the profile's site is not known any more.
-      item->detail = "its profile no longer exists";
+      item->detail = _("its profile no longer exists");
       item->changed.emit();
       ++left_out_;
       continue;
@@ -491,9 +494,10 @@ void SubmissionsWindow::ShowProgress() {
   std::string counts = tally_->CountsText();
   if (left_out_ > 0) {
     if (!counts.empty()) counts += "; ";
-    counts += std::to_string(left_out_) + (left_out_ == 1
-                                               ? " row left out: its profile no longer exists"
-                                               : " rows left out: their profiles no longer exist");
+    counts += Glib::ustring::compose(
+        ngettext("%1 row left out: its profile no longer exists",
+                 "%1 rows left out: their profiles no longer exist", left_out_),
+        left_out_);
   }
   counts_label_.set_text(counts);
 }
@@ -503,11 +507,17 @@ void SubmissionsWindow::OnVerified() {
   SetBusy(false);
   ShowProgress();
   // A screen reader hears that the verification is over, with the counts.
-  std::string said = (tally_->Verified() == tally_->Total() ? "The verification has ended: "
-                                                            : "The verification was stopped: ") +
-                     tally_->ProgressText();
-  if (const std::string counts = counts_label_.get_text(); !counts.empty()) said += "; " + counts;
-  SetAccessibleDescription(progress_bar_, said + ".");
+  const bool ended = tally_->Verified() == tally_->Total();
+  const std::string progress = tally_->ProgressText();
+  const std::string counts = counts_label_.get_text();
+  const Glib::ustring said =
+      counts.empty() ? Glib::ustring::compose(ended ? _("The verification has ended: %1.")
+                                                    : _("The verification was stopped: %1."),
+                                              progress)
+                     : Glib::ustring::compose(ended ? _("The verification has ended: %1; %2.")
+                                                    : _("The verification was stopped: %1; %2."),
+                                              progress, counts);
+  SetAccessibleDescription(progress_bar_, said.c_str());
   WriteChanged(true);
   ranked_.fill(false);
   Resort();
@@ -529,8 +539,8 @@ bool SubmissionsWindow::ExportTo(const std::filesystem::path& file, std::string&
 }
 
 void SubmissionsWindow::OnExportClicked() {
-  chooser_ = Gtk::FileChooserNative::create("Export", *this, Gtk::FileChooser::Action::SAVE,
-                                            "_Save", "_Cancel");
+  chooser_ = Gtk::FileChooserNative::create(_("Export"), *this, Gtk::FileChooser::Action::SAVE,
+                                            _("_Save"), _("_Cancel"));
   chooser_->set_modal(true);
   chooser_->set_current_name("submissions.csv");
   chooser_->signal_response().connect([this](int response) {
@@ -540,8 +550,9 @@ void SubmissionsWindow::OnExportClicked() {
     if (!file || file->get_path().empty()) return;
     std::string error;
     if (!ExportTo(file->get_path(), error)) {
-      ShowError(*this, "The submissions could not be exported.",
-                DisplayText("Writing " + file->get_path() + " failed: " + error));
+      ShowError(*this, _("The submissions could not be exported."),
+                Glib::ustring::compose(_("Writing %1 failed: %2"), DisplayText(file->get_path()),
+                                       DisplayText(error)));
     }
   });
   chooser_->show();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <giomm/liststore.h>
+#include <glib/gi18n.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/columnview.h>
@@ -183,19 +184,19 @@ class SubmissionsWindow : public Gtk::Window {
 
   Gtk::Box content_{Gtk::Orientation::VERTICAL, 8};
   Gtk::Box choices_{Gtk::Orientation::HORIZONTAL, 8};
-  Gtk::Label profile_caption_{"Profile:"};
+  Gtk::Label profile_caption_{_("Profile:")};
   Gtk::DropDown profile_choice_;
-  Gtk::Label state_caption_{"Listing:"};
+  Gtk::Label state_caption_{_("Listing:")};
   Gtk::DropDown state_filter_;
   Gtk::ScrolledWindow scroller_;
   Gtk::ColumnView table_;
   Gtk::ProgressBar progress_bar_;
   Gtk::Label counts_label_;
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
-  Gtk::Button verify_button_{"Verify Listings"};
-  Gtk::Button stop_button_{"Stop"};
-  Gtk::Button export_button_{"Export..."};
-  Gtk::Button close_button_{"Close"};
+  Gtk::Button verify_button_{_("Verify Listings")};
+  Gtk::Button stop_button_{_("Stop")};
+  Gtk::Button export_button_{_("Export...")};
+  Gtk::Button close_button_{_("Close")};
   sigc::signal<void()> finished_;
 };
 

@@ -1,5 +1,7 @@
 #include "directories/add_links_dialog.h"
 
+#include <glib/gi18n.h>
+
 #include "base/display_text.h"
 #include "directories/added_links_file.h"
 #include "widgets/accessible_label.h"
@@ -9,7 +11,7 @@ namespace quillorn {
 
 AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
     : file_(std::move(added_links_file)) {
-  set_title("Add Links");
+  set_title(_("Add Links"));
   set_name("add-links-dialog");
   set_resizable(false);
   add_css_class("dialog-font");
@@ -18,7 +20,7 @@ AddLinksDialog::AddLinksDialog(std::filesystem::path added_links_file)
   links_view_.set_wrap_mode(Gtk::WrapMode::NONE);
   links_view_.set_monospace(false);
   links_view_.get_buffer()->set_text("http://\n");
-  SetAccessibleLabel(links_view_, "Links");
+  SetAccessibleLabel(links_view_, _("Links"));
   scroller_.set_policy(Gtk::PolicyType::ALWAYS, Gtk::PolicyType::ALWAYS);
   scroller_.set_has_frame(true);
   scroller_.set_child(links_view_);
@@ -41,13 +43,14 @@ void AddLinksDialog::OnOk() {
   const std::string typed = buffer->get_text(buffer->begin(), buffer->end(), true);
   const AppendResult appended = AppendTypedLinks(file_, typed);
   if (!appended) {
-    const std::string outcome =
-        appended.file_as_before
-            ? ". Nothing was added; your text is still here."
-            : ". Part of your text may have been added, and could not be taken back: check the "
-              "file before you add the links again. Your text is still here.";
-    ShowError(*this, "The links could not be added.",
-              DisplayText("Writing " + file_.string() + " failed: " + appended.error + outcome));
+    ShowError(*this, _("The links could not be added."),
+              Glib::ustring::compose(
+                  appended.file_as_before
+                      ? _("Writing %1 failed: %2. Nothing was added; your text is still here.")
+                      : _("Writing %1 failed: %2. Part of your text may have been added, and "
+                          "could not be taken back: check the file before you add the links "
+                          "again. Your text is still here."),
+                  DisplayText(file_.string()), DisplayText(appended.error)));
     return;
   }
   close();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <glib/gi18n.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
@@ -30,11 +31,11 @@ class AddLinksDialog : public DialogWindow {
 
  private:
   std::filesystem::path file_;
-  Gtk::Label prompt_label_{"Add links in the field, 1 link/1 line. \"http://\" is needed."};
+  Gtk::Label prompt_label_{_("Add links in the field, 1 link/1 line. \"http://\" is needed.")};
   Gtk::TextView links_view_;
   Gtk::ScrolledWindow scroller_;
-  Gtk::Button ok_button_{"OK"};
-  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Button ok_button_{_("OK")};
+  Gtk::Button cancel_button_{_("Cancel")};
   ScaledLayout layout_{351, 272};
 };
 

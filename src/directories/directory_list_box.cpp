@@ -47,7 +47,7 @@ DirectoryListBox::DirectoryListBox()
   factory->signal_unbind().connect(sigc::mem_fun(*this, &DirectoryListBox::UnbindRow));
   view_.set_factory(factory);
   view_.set_model(selection_);
-  SetAccessibleLabel(view_, "Directories");
+  SetAccessibleLabel(view_, _("Directories"));
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(
       [this](guint keyval, guint, Gdk::ModifierType state) { return OnKeyPressed(keyval, state); },

@@ -1,5 +1,6 @@
 #include "directories/directory_row.h"
 
+#include <glib/gi18n.h>
 #include <gtk/gtk.h>
 #include <gtkmm/stylecontext.h>
 
@@ -74,9 +75,11 @@ void DirectoryRow::SetMarks(const RowMarks& marks) {
     listing_.queue_draw();
   }
   warning_.set_visible(!marks.warning.empty());
-  std::string said = listed            ? ListingMarkText(marks.listing)
-                     : marks.submitted ? "Submitted on " + DisplayText(*marks.submitted)
-                                       : std::string();
+  std::string said =
+      listed ? ListingMarkText(marks.listing)
+      : marks.submitted
+          ? Glib::ustring::compose(_("Submitted on %1"), DisplayText(*marks.submitted)).raw()
+          : std::string();
   const std::string warning = DisplayLine(marks.warning);
   if (!said.empty() && !warning.empty()) said += ". ";
   said += warning;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numbers>
 
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
 #include "base/display_text.h"
 
 namespace quillorn {
@@ -10,9 +13,9 @@ namespace quillorn {
 std::string ListingMarkText(const ListingMark& mark) {
   switch (mark.kind) {
     case ListingMarkKind::kListed:
-      return "Listed on " + DisplayText(mark.date);
+      return Glib::ustring::compose(_("Listed on %1"), DisplayText(mark.date));
     case ListingMarkKind::kLost:
-      return "Listing lost on " + DisplayText(mark.date);
+      return Glib::ustring::compose(_("Listing lost on %1"), DisplayText(mark.date));
     case ListingMarkKind::kNone:
       break;
   }

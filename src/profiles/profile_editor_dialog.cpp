@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include <glib/gi18n.h>
+
 #include "base/display_text.h"
 #include "base/line_breaks.h"
 #include "profiles/profile_file.h"
@@ -29,7 +31,7 @@ ProfileEditorDialog::ProfileEditorDialog(std::filesystem::path profile_folder, P
                                          ProfileListBox& list)
     : folder_(std::move(profile_folder)), state_(state), list_(list) {
   InstallStyles();
-  set_title("Information");
+  set_title(_("Information"));
   set_name("profile-editor");
   set_resizable(false);
   add_css_class("dialog-font");
@@ -219,11 +221,11 @@ void ProfileEditorDialog::AskForThePassword(const SiteProfile& profile,
       password_kept_ = found.Done();
       return OnOk();
     }
-    ShowSaveError(profile, "The password of \"" + edited_name +
-                               "\" cannot be read from the keyring, so it cannot move to the " +
-                               "new title. " + found.reason +
-                               " Unlock the keyring, or type the password, or keep the title \"" +
-                               edited_name + "\". Nothing was saved.");
+    ShowSaveError(profile, Glib::ustring::compose(
+                               _("The password of \"%1\" cannot be read from the keyring, so it "
+                                 "cannot move to the new title. %2 Unlock the keyring, or type "
+                                 "the password, or keep the title \"%1\". Nothing was saved."),
+                               edited_name, found.reason));
   });
 }
 
@@ -245,16 +247,19 @@ void ProfileEditorDialog::WriteThenKeep(Save save) {
     SetBusy(false);
     if (kept.answer != KeyringAnswer::kRefused) return Finish(save, kept);
     // The file goes back as it was, so that nothing changed anywhere.
-    std::string outcome = " Nothing was saved: press OK to try again, or press Cancel.";
+    Glib::ustring detail =
+        Glib::ustring::compose(_("%1 Nothing was saved: press OK to try again, or press Cancel."),
+                               DisplayText(kept.reason));
     if (save.writes) {
       const ProfileFileResult put_back = RestoreProfileFile(folder_, save.name, save.before);
       if (!put_back) {
-        outcome = " The profile's file was saved, but could not be put back as it was: " +
-                  put_back.reason + " Press OK to try again, or press Cancel.";
+        detail = Glib::ustring::compose(
+            _("%1 The profile's file was saved, but could not be put back as it was: %2 Press OK "
+              "to try again, or press Cancel."),
+            DisplayText(kept.reason), DisplayText(put_back.reason));
       }
     }
-    ShowError(*this, "The password could not be kept in the keyring.",
-              DisplayText(kept.reason + outcome));
+    ShowError(*this, _("The password could not be kept in the keyring."), detail);
   });
 }
 
@@ -296,21 +301,32 @@ void ProfileEditorDialog::Finish(const Save& save, const std::optional<KeyringRe
   close();
   if (owner == nullptr) return;
   if (not_removed) {
-    ShowError(*owner, DisplayText("The profile \"" + save.edited_name + "\" could not be deleted."),
-              DisplayText(not_removed->reason + " The changes were saved as \"" + profile.Title +
-                          "\"; \"" + save.edited_name + "\" is still there."));
+    ShowError(
+        *owner,
+        Glib::ustring::compose(_("The profile \"%1\" could not be deleted."),
+                               DisplayText(save.edited_name)),
+        Glib::ustring::compose(_("%1 The changes were saved as \"%2\"; \"%3\" is still there."),
+                               DisplayText(not_removed->reason), DisplayText(profile.Title),
+                               DisplayText(save.edited_name)));
   }
   if (kept && kept->answer == KeyringAnswer::kNoKeyring && !save.choices.Password.empty()) {
-    const std::string shown = "The profile \"" + save.name + "\"";
+    const std::string reason = DisplayText(kept->reason);
+    const std::string name = DisplayText(save.name);
     if (file_holds) {
-      ShowWarning(*owner, "The password is not kept in the keyring.",
-                  DisplayText(kept->reason + " " + shown + (save.writes ? " was saved" : " is") +
-                              " as an earlier version wrote it: its file still holds the " +
-                              "password, until a keyring keeps it."));
+      ShowWarning(*owner, _("The password is not kept in the keyring."),
+                  Glib::ustring::compose(
+                      save.writes ? _("%1 The profile \"%2\" was saved as an earlier version "
+                                      "wrote it: its file still holds the password, until a "
+                                      "keyring keeps it.")
+                                  : _("%1 The profile \"%2\" is as an earlier version wrote it: "
+                                      "its file still holds the password, until a keyring keeps "
+                                      "it."),
+                      reason, name));
     } else {
-      ShowWarning(*owner, "The password can be used until the program ends, but it is not kept.",
-                  DisplayText(kept->reason + " " + shown +
-                              " was saved without it; no file holds the password."));
+      ShowWarning(*owner, _("The password can be used until the program ends, but it is not kept."),
+                  Glib::ustring::compose(_("%1 The profile \"%2\" was saved without it; no file "
+                                           "holds the password."),
+                                         reason, name));
     }
   }
 }
@@ -324,19 +340,30 @@ std::optional<std::string> ProfileEditorDialog::BraceProblem(const SiteProfile& 
   const Gtk::Label* labels[] = {&title_label_,          &url_label_,        &description_label_,
                                 &keywords_label_,       &owner_name_label_, &owner_email_label_,
                                 &reciprocal_url_label_, &category_label_,   &affiliate_label_};
-  std::string boxes;
+  // The boxes by their captions: "A", "B" and "C".
+  Glib::ustring boxes;
   for (size_t i = 0; i < braced.size(); ++i) {
-    if (i > 0) boxes += i + 1 == braced.size() ? " and " : ", ";
-    boxes += "\"" + std::string(labels[braced[i]]->get_text()) + "\"";
+    const Glib::ustring box = Glib::ustring::compose(_("\"%1\""), labels[braced[i]]->get_text());
+    boxes = i == 0                   ? box
+            : i + 1 == braced.size() ? Glib::ustring::compose(_("%1 and %2"), boxes, box)
+                                     : Glib::ustring::compose(_("%1, %2"), boxes, box);
   }
-  return (braced.size() == 1 ? "The box " + boxes + " holds" : "The boxes " + boxes + " hold") +
-         " a brace (\"{\" or \"}\"), which a profile file cannot keep.";
+  return Glib::ustring::compose(ngettext("The box %1 holds a brace (\"{\" or \"}\"), which a "
+                                         "profile file cannot keep.",
+                                         "The boxes %1 hold a brace (\"{\" or \"}\"), which a "
+                                         "profile file cannot keep.",
+                                         braced.size()),
+                                boxes)
+      .raw();
 }
 
 void ProfileEditorDialog::ShowSaveError(const SiteProfile& profile, const std::string& reason) {
-  ShowError(*this, DisplayText("The profile \"" + profile.Title + "\" could not be saved."),
-            DisplayText(reason + " Your input is still here: correct it and press OK " +
-                        "again, or press Cancel."));
+  ShowError(*this,
+            Glib::ustring::compose(_("The profile \"%1\" could not be saved."),
+                                   DisplayText(profile.Title)),
+            Glib::ustring::compose(_("%1 Your input is still here: correct it and press OK again, "
+                                     "or press Cancel."),
+                                   DisplayText(reason)));
 }
 
 }  // namespace quillorn

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <glib/gi18n.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -144,29 +145,29 @@ class ProfileEditorDialog : public DialogWindow {
   // Gone with the dialog: a keyring answer that comes later finds it expired.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  Gtk::Button ok_button_{"OK"};
-  Gtk::Button cancel_button_{"Cancel"};
-  Gtk::Label title_label_{"Title"};
+  Gtk::Button ok_button_{_("OK")};
+  Gtk::Button cancel_button_{_("Cancel")};
+  Gtk::Label title_label_{_("Title")};
   Gtk::Entry title_entry_;
-  Gtk::Label url_label_{"URL"};
+  Gtk::Label url_label_{_("URL")};
   Gtk::Entry url_entry_;
-  Gtk::Label description_label_{"Description"};
+  Gtk::Label description_label_{_("Description")};
   Gtk::TextView description_view_;
   Gtk::ScrolledWindow description_scroller_;
-  Gtk::Label keywords_label_{"Keywords"};
+  Gtk::Label keywords_label_{_("Keywords")};
   Gtk::TextView keywords_view_;
   Gtk::ScrolledWindow keywords_scroller_;
-  Gtk::Label owner_name_label_{"Your Name"};
+  Gtk::Label owner_name_label_{_("Your Name")};
   Gtk::Entry owner_name_entry_;
-  Gtk::Label owner_email_label_{"Your Email"};
+  Gtk::Label owner_email_label_{_("Your Email")};
   Gtk::Entry owner_email_entry_;
-  Gtk::Label reciprocal_url_label_{"Reciprocal Link URL"};
+  Gtk::Label reciprocal_url_label_{_("Reciprocal Link URL")};
   Gtk::Entry reciprocal_url_entry_;
-  Gtk::Label category_label_{"Category"};
+  Gtk::Label category_label_{_("Category")};
   Gtk::Entry category_entry_;
-  Gtk::Label affiliate_label_{"Affiliate"};
+  Gtk::Label affiliate_label_{_("Affiliate")};
   Gtk::Entry affiliate_entry_;
-  Gtk::Label password_label_{"Password"};
+  Gtk::Label password_label_{_("Password")};
   Gtk::PasswordEntry password_entry_;
   ScaledLayout layout_{368, 474};
 };

@@ -1,11 +1,13 @@
 #include "profiles/profile_file.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 #include <glib/gstdio.h>
 
 #include <cerrno>
 
 #include "base/text_file.h"
+#include "base/translations.h"
 #include "profiles/profile_name.h"
 
 namespace quillorn {
@@ -17,22 +19,22 @@ std::string WriteFailureReason(const GError* error) {
     switch (error->code) {
       case G_FILE_ERROR_NOENT:
       case G_FILE_ERROR_NOTDIR:
-        return "The profile folder is missing.";
+        return _("The profile folder is missing.");
       case G_FILE_ERROR_ACCES:
       case G_FILE_ERROR_PERM:
       case G_FILE_ERROR_ROFS:
-        return "The profile folder cannot be written to.";
+        return _("The profile folder cannot be written to.");
       case G_FILE_ERROR_NOSPC:
-        return "The disk is full.";
+        return _("The disk is full.");
       case G_FILE_ERROR_NAMETOOLONG:
-        return "The profile title is too long for a file name.";
+        return _("The profile title is too long for a file name.");
       case G_FILE_ERROR_ISDIR:
-        return "A folder with the profile's file name is in the way.";
+        return _("A folder with the profile's file name is in the way.");
       default:
         break;
     }
   }
-  return std::string("The profile could not be saved: ") + error->message;
+  return Printf(_("The profile could not be saved: %s"), error->message);
 }
 
 // A temporary file beside the target, renamed over it once complete; GLib
@@ -97,8 +99,7 @@ ProfileFileResult RestoreProfileFile(const std::filesystem::path& folder, std::s
   if (g_unlink(path.c_str()) != 0) {
     const int saved = errno;
     if (saved != ENOENT) {
-      return {false,
-              std::string("The profile's file could not be removed: ") + g_strerror(saved) + "."};
+      return {false, Printf(_("The profile's file could not be removed: %s."), g_strerror(saved))};
     }
   }
   return {true, {}};

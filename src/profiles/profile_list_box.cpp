@@ -1,5 +1,6 @@
 #include "profiles/profile_list_box.h"
 
+#include <glib/gi18n.h>
 #include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/label.h>
@@ -17,7 +18,7 @@ ProfileListBox::ProfileListBox() {
   set_has_frame(true);
   // The user can select another entry but cannot clear the selection.
   list_.set_selection_mode(Gtk::SelectionMode::BROWSE);
-  SetAccessibleLabel(list_, "Select An Item");
+  SetAccessibleLabel(list_, _("Select An Item"));
   typing_keys_ = AddTypeAhead(list_, {[this] { return Count(); }, [this] { return Selected(); },
                                       [this](int index) { return Text(index); },
                                       [this](int index) {

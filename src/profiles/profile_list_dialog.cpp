@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <glib/gi18n.h>
+
 #include "base/display_text.h"
 #include "profiles/password_migration.h"
 #include "profiles/profile_choice.h"
@@ -19,7 +21,7 @@ namespace quillorn {
 ProfileListDialog::ProfileListDialog(std::filesystem::path profile_folder, ProfileState& state)
     : folder_(std::move(profile_folder)), state_(state) {
   InstallStyles();
-  set_title("URLs");
+  set_title(_("URLs"));
   set_name("profile-list-dialog");
   set_resizable(false);
   add_css_class("dialog-font");
@@ -133,9 +135,12 @@ void ProfileListDialog::OnDelete() {
     if (alive.expired()) return;
     SetBusy(false);
     if (forgot.answer == KeyringAnswer::kRefused) {
-      return ShowError(*this, DisplayText("The profile \"" + name + "\" could not be deleted."),
-                       DisplayText("Its password could not be removed from the keyring: " +
-                                   forgot.reason + " Nothing was deleted."));
+      return ShowError(
+          *this,
+          Glib::ustring::compose(_("The profile \"%1\" could not be deleted."), DisplayText(name)),
+          Glib::ustring::compose(
+              _("Its password could not be removed from the keyring: %1 Nothing was deleted."),
+              DisplayText(forgot.reason)));
     }
     DeleteFile(selected, name, std::move(removed));
   });
@@ -148,8 +153,10 @@ void ProfileListDialog::DeleteFile(int selected, const std::string& name,
   // there keeps it and its password, and the user is told why.
   if (!deleted && !deleted.already_gone) {
     if (removed) state_.Passwords->Keep(name, *removed, [](const KeyringResult&) {});
-    ShowError(*this, DisplayText("The profile \"" + name + "\" could not be deleted."),
-              DisplayText(deleted.reason));
+    ShowError(
+        *this,
+        Glib::ustring::compose(_("The profile \"%1\" could not be deleted."), DisplayText(name)),
+        DisplayText(deleted.reason));
     return;
   }
   profile_list_.Remove(selected);
@@ -165,12 +172,14 @@ void ProfileListDialog::OnOk() {
     if (!ChooseProfile(folder_, name, state_)) {
       // The user meant to choose this profile: the dialog stays, so that
       // another can be chosen, and says what kept this one from being used.
-      const std::string why = ProfileExists(folder_, name)
-                                  ? "Its file could not be read, or holds no values."
-                                  : "Its file is no longer in the profile folder.";
       return ShowError(
-          *this, DisplayText("The profile \"" + name + "\" could not be chosen."),
-          DisplayText(why + " Nothing was changed: choose another profile, or " + "press Cancel."));
+          *this,
+          Glib::ustring::compose(_("The profile \"%1\" could not be chosen."), DisplayText(name)),
+          ProfileExists(folder_, name)
+              ? _("Its file could not be read, or holds no values. Nothing was changed: choose "
+                  "another profile, or press Cancel.")
+              : _("Its file is no longer in the profile folder. Nothing was changed: choose "
+                  "another profile, or press Cancel."));
     }
   }
   close();

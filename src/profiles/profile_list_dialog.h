@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include <glib/gi18n.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
@@ -72,12 +73,13 @@ class ProfileListDialog : public DialogWindow {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   ProfileListBox profile_list_;
-  Gtk::Label prompt_label_{"Select An Item"};
-  Gtk::Button add_button_{"Add..."};
-  Gtk::Button edit_button_{"Edit..."};
-  Gtk::Button delete_button_{"Delete"};
-  Gtk::Button ok_button_{"OK"};
-  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Label prompt_label_{_("Select An Item")};
+  Gtk::Button add_button_{_("Add...")};
+  Gtk::Button edit_button_{_("Edit...")};
+  Gtk::Button delete_button_{_("Delete")};
+  Gtk::Button ok_button_{_("OK")};
+  // TRANSLATORS: a button with little room.
+  Gtk::Button cancel_button_{C_("narrow button", "Cancel")};
   ScaledLayout layout_{320, 288};
 };
 

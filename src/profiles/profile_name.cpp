@@ -1,6 +1,7 @@
 #include "profiles/profile_name.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 #include <system_error>
 
 namespace quillorn {
@@ -11,12 +12,12 @@ constexpr std::string_view kExtension = ".txt";
 
 std::optional<std::string> ProfileNameProblem(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) {
-    return "A profile title cannot contain a NUL character.";
+    return _("A profile title cannot contain a NUL character.");
   }
   if (name.find_first_of("/\\") != std::string_view::npos) {
-    return "A profile title cannot contain \"/\" or \"\\\".";
+    return _("A profile title cannot contain \"/\" or \"\\\".");
   }
-  if (name == "." || name == "..") return "A profile title cannot be \".\" or \"..\".";
+  if (name == "." || name == "..") return _("A profile title cannot be \".\" or \"..\".");
   return std::nullopt;
 }
 

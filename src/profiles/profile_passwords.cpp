@@ -1,6 +1,7 @@
 #include "profiles/profile_passwords.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <utility>
 
@@ -8,7 +9,7 @@ namespace quillorn {
 
 namespace {
 
-const char* const kHeldForThisRun = "The password is held until the program ends, not kept.";
+const char* const kHeldForThisRun = N_("The password is held until the program ends, not kept.");
 
 }  // namespace
 
@@ -26,7 +27,7 @@ void ProfilePasswords::UseKeyring(std::unique_ptr<PasswordStore> keyring) {
 
 void ProfilePasswords::Find(const std::string& name, PasswordStore::Found found) {
   if (auto held = this_run_.find(name); held != this_run_.end()) {
-    return found({KeyringAnswer::kNoKeyring, kHeldForThisRun}, held->second);
+    return found({KeyringAnswer::kNoKeyring, _(kHeldForThisRun)}, held->second);
   }
   keyring_->Lookup(name, [found = std::move(found)](const KeyringResult& result,
                                                     std::optional<std::string> password) {
@@ -99,7 +100,7 @@ void NoKeyring::Answer(std::function<void()> answer) {
 namespace {
 
 KeyringResult NoKeyringAnswer() {
-  return {KeyringAnswer::kNoKeyring, "No keyring answers on this desktop."};
+  return {KeyringAnswer::kNoKeyring, _("No keyring answers on this desktop.")};
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "profiles/profile_store.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 #include <glib/gstdio.h>
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 
+#include "base/translations.h"
 #include "profiles/profile_name.h"
 
 namespace quillorn {
@@ -39,9 +41,8 @@ ProfileFileResult DeleteProfileFile(const std::filesystem::path& folder, std::st
   // unlink, unlike remove, never takes an (empty) folder.
   if (g_unlink(ProfileFilePath(folder, name).c_str()) != 0) {
     int saved = errno;
-    if (saved == ENOENT) return {false, "The profile's file is already gone.", true};
-    return {false,
-            std::string("The profile's file could not be deleted: ") + g_strerror(saved) + "."};
+    if (saved == ENOENT) return {false, _("The profile's file is already gone."), true};
+    return {false, Printf(_("The profile's file could not be deleted: %s."), g_strerror(saved))};
   }
   return {true, {}};
 }

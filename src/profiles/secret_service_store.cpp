@@ -1,6 +1,7 @@
 #include "profiles/secret_service_store.h"
 
 #include <gio/gio.h>
+#include <glib/gi18n.h>
 #include <libsecret/secret.h>
 
 #include <filesystem>
@@ -9,18 +10,21 @@
 #include <string_view>
 #include <utility>
 
+#include "base/translations.h"
+
 namespace quillorn {
 namespace {
 
 constexpr char kApplication[] = "org.quillorn.Quillorn";
 constexpr char kFolder[] = "folder";
 
-constexpr char kNoService[] = "No keyring service answers on this desktop's session bus.";
-constexpr char kCannotStart[] = "The desktop's keyring service could not be started.";
-constexpr char kNoBus[] = "The desktop's session bus cannot be reached.";
-constexpr char kLocked[] = "The keyring is locked, and it was not unlocked.";
-constexpr char kNoCollection[] = "There is no keyring to keep the password in, and none was made.";
-constexpr char kRefusedPlain[] = "The keyring answered with an error.";
+constexpr const char* kNoService = N_("No keyring service answers on this desktop's session bus.");
+constexpr const char* kCannotStart = N_("The desktop's keyring service could not be started.");
+constexpr const char* kNoBus = N_("The desktop's session bus cannot be reached.");
+constexpr const char* kLocked = N_("The keyring is locked, and it was not unlocked.");
+constexpr const char* kNoCollection =
+    N_("There is no keyring to keep the password in, and none was made.");
+constexpr const char* kRefusedPlain = N_("The keyring answered with an error.");
 
 // The schema's name is written on every item (as "xdg:schema") but not
 // matched: GNOME Keyring hides that attribute while a keyring is locked, so a
@@ -148,7 +152,7 @@ KeyringResult FromError(const GError* error, bool storing, std::string_view pass
   // clearing find the item still locked instead; see below.)
   if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    return no_keyring(kLocked);
+    return no_keyring(_(kLocked));
   }
   if (error->domain == G_DBUS_ERROR) {
     switch (error->code) {
@@ -159,7 +163,7 @@ KeyringResult FromError(const GError* error, bool storing, std::string_view pass
       case G_DBUS_ERROR_TIMED_OUT:
       case G_DBUS_ERROR_DISCONNECTED:
       case G_DBUS_ERROR_NO_SERVER:
-        return no_keyring(kNoService);
+        return no_keyring(_(kNoService));
       case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
       case G_DBUS_ERROR_SPAWN_FORK_FAILED:
       case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
@@ -172,14 +176,14 @@ KeyringResult FromError(const GError* error, bool storing, std::string_view pass
       case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
       case G_DBUS_ERROR_SPAWN_FILE_INVALID:
       case G_DBUS_ERROR_SPAWN_NO_MEMORY:
-        return no_keyring(kCannotStart);
+        return no_keyring(_(kCannotStart));
       case G_DBUS_ERROR_UNKNOWN_METHOD:
       case G_DBUS_ERROR_UNKNOWN_OBJECT:
         // With no keyring at all, libsecret asks the service to make the
         // default one; when that prompt is dismissed, the item is then made
         // in a keyring that does not exist (GNOME Keyring answers
         // UnknownMethod, "Object does not exist at path").
-        if (storing) return no_keyring(kNoCollection);
+        if (storing) return no_keyring(_(kNoCollection));
         break;
       default:
         break;
@@ -189,15 +193,15 @@ KeyringResult FromError(const GError* error, bool storing, std::string_view pass
     // launched, a socket that is not there, a bus that closed, a call that
     // timed out. (Errors the service answers with come as G_DBUS_ERROR,
     // SECRET_ERROR or G_IO_ERROR_DBUS_ERROR.)
-    return no_keyring(error->code == G_IO_ERROR_TIMED_OUT ? kNoService : kNoBus);
+    return no_keyring(error->code == G_IO_ERROR_TIMED_OUT ? _(kNoService) : _(kNoBus));
   }
-  std::string reason = "The keyring answered with an error: " + Detail(error) + ".";
+  std::string reason = Printf(_("The keyring answered with an error: %s."), Detail(error).c_str());
   // The service wrote this message; make sure it does not repeat the password.
-  if (!password.empty() && reason.find(password) != std::string::npos) reason = kRefusedPlain;
+  if (!password.empty() && reason.find(password) != std::string::npos) reason = _(kRefusedPlain);
   return {KeyringAnswer::kRefused, reason};
 }
 
-KeyringResult Locked() { return {KeyringAnswer::kNoKeyring, kLocked}; }
+KeyringResult Locked() { return {KeyringAnswer::kNoKeyring, _(kLocked)}; }
 
 bool AnyItem(GAsyncResult* result, GError** error) {
   GList* items = secret_password_search_finish(result, error);
