@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <locale>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -48,6 +49,7 @@ struct Look {
   bool dark;
   std::string Name() const {
     std::ostringstream name;
+    name.imbue(std::locale::classic());  // "1.5" in every language
     name << (dark ? "dark" : "light") << "-" << scale;
     return name.str();
   }
@@ -282,6 +284,7 @@ TEST_F(WindowLookTest, RightToLeftMirrorsEveryWindowWithNothingOverlapping) {
         EXPECT_THAT(unmirrored(), IsEmpty());
       }
       std::ostringstream name;
+      name.imbue(std::locale::classic());  // "1.5" in every language
       name << Language() << "-rtl-" << scale << "-" << which << ".png";
       EXPECT_THAT(LookFaults(shown, folder / name.str()), IsEmpty()) << "see " << name.str();
       CloseAll();
