@@ -40,6 +40,7 @@ GERMAN = {
     "next": "Weiter",
     "add links": "Links dazu",
     "progress": "Ladefortschritt der Seite",
+    "list": "Verzeichnisse",
     "add links title": "Links hinzufügen",
     "ok": "OK",
     "cancel": "Abbrechen",
@@ -57,6 +58,7 @@ ENGLISH = {
     "next": "Next",
     "add links": "Add Links",
     "progress": "Page load progress",
+    "list": "Directories",
     "add links title": "Add Links",
     "ok": "OK",
     "cancel": "Cancel",
@@ -142,9 +144,11 @@ class LanguageHeard(Road):
             self.app.wait_closed(dialog)
             today = datetime.date.today().isoformat()
             expected = words["refused mark"].format(date=today)
+            directories = find_one(self.main_window, "list", words["list"])
+            expect(directories is not None, f'no list "{words["list"]}"')
             row = wait_until("the link's row", lambda: next(
-                (r for r in find_all(self.directories(), "list item") if r.name == self.refused),
-                None), 10)
+                (r for r in find_all(directories, "list item") if r.name == self.refused), None),
+                10)
             wait_until(f'the row to be described as "{expected}"',
                        lambda: row.description == expected, 10)
         self.end_program()
