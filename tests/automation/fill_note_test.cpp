@@ -252,12 +252,24 @@ TEST_F(FillNoteTest, CtrlShiftZUndoesOutsideTextBoxesAndIsRedoInThem) {
   EXPECT_EQ(Page("document.querySelector('[name=title]').value"), "");
 }
 
-TEST_F(FillNoteTest, TheNoteGoesByItself) {
+TEST_F(FillNoteTest, TheNoteGoesByItselfUnlessThePointerIsOnIt) {
   window->fill_note().set_seconds(1, 1);
   OpenAndFill(kForm);
   EXPECT_NE(Note(), "");
   EXPECT_TRUE(WaitUntil([&] { return Note().empty(); }, 5));
-  window->fill_note().set_seconds(6, 3);
+  if (!testing::DisplayIsX11()) return;  // the pointer is moved through the X server
+  window->fill_note().set_seconds(3, 1);
+  OpenAndFill(kForm);
+  Gtk::Widget& note = window->fill_note();
+  std::string error;
+  ASSERT_TRUE(
+      testing::ClickAt(note.gobj(), note.get_width() / 2.0, note.get_height() / 2.0, &error))
+      << error;
+  RunFor(4);
+  EXPECT_NE(Note(), "") << "the note went from under the pointer";
+  // The pointer leaves it for the page's blank corner.
+  ASSERT_TRUE(testing::ClickAt(window->browser().widget().gobj(), 2, 300, &error)) << error;
+  EXPECT_TRUE(WaitUntil([&] { return Note().empty(); }, 5));
 }
 
 }  // namespace
