@@ -26,7 +26,8 @@ endforeach()
 # The main window's commands, and the items of the page's context menu.
 foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Export..." "Select..."
                 "Add Links" "Next" "Add..." "Edit..." "Delete" "Stop" "Remove"
-                "Back" "Forward" "Reload" "Cut" "Copy" "Paste" "Select All" "Copy Link Address")
+                "Back" "Forward" "Reload" "Cut" "Copy" "Paste" "Select All" "Copy Link Address"
+                "Fill Again" "Undo Fill")
   string(FIND "${help}" "<b>${command}</b>" at)
   if(at EQUAL -1)
     list(APPEND missing "the command ${command}")
@@ -34,7 +35,7 @@ foreach(command "Check Directories..." "Submissions..." "Verify Listings" "Expor
 endforeach()
 # The browser's keys.
 foreach(key "Alt+Left" "Alt+Right" "F5" "Ctrl+R" "Escape" "Ctrl+F" "Ctrl+plus" "Ctrl+minus"
-            "Ctrl+0")
+            "Ctrl+0" "Ctrl+Shift+F" "Ctrl+Shift+Z")
   string(FIND "${help}" "${key}" at)
   if(at EQUAL -1)
     list(APPEND missing "the key ${key}")

@@ -13,6 +13,7 @@
 #include "app/about_box.h"
 #include "app/startup.h"
 #include "automation/fill_message.h"
+#include "automation/fill_note_text.h"
 #include "base/display_text.h"
 #include "checks/check_directories_dialog.h"
 #include "checks/check_targets.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
 
   browser_area_.set_child(browser_.widget());
   browser_area_.add_overlay(find_bar_);
+  browser_area_.add_overlay(fill_note_);
   area_ = std::make_unique<ControlArea>(browser_area_, directory_list_, progress_bar_, next_button_,
                                         add_links_button_);
   area_->set_vexpand(true);
@@ -75,6 +77,12 @@ MainWindow::MainWindow(const ProgramFiles& files, ProgramState& state, std::ostr
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChange));
   browser_.signal_document_complete().connect(sigc::mem_fun(*this, &MainWindow::FillFormFields));
   browser_.signal_page_message().connect(sigc::mem_fun(*this, &MainWindow::OnPageMessage));
+  browser_.set_fill_items(
+      [this](PageMenuItem item) {
+        if (item == PageMenuItem::kFillAgain) FillAgain();
+        if (item == PageMenuItem::kUndoFill) UndoFill(false);
+      },
+      [this] { return fill_undoable_; });
   // The keys are taken before the page sees them, as a browser takes them.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -393,8 +401,19 @@ bool MainWindow::OnBrowserKey(guint keyval, Gdk::ModifierType state) {
       return true;
     case GDK_KEY_f:
     case GDK_KEY_F:
+      if (mods == (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK)) {
+        FillAgain();
+        return true;
+      }
       if (mods != Gdk::ModifierType::CONTROL_MASK) return false;
       find_bar_.Open();
+      return true;
+    case GDK_KEY_z:
+    case GDK_KEY_Z:
+      if (mods != (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK)) return false;
+      // In a text box of the page the key is the text's Redo, which the
+      // extension tells of; in the list it undoes the page's fill.
+      UndoFill(within(browser_.widget()));
       return true;
     case GDK_KEY_0:
     case GDK_KEY_KP_0:
@@ -420,7 +439,7 @@ bool MainWindow::OnBrowserButton(unsigned button) {
   return false;
 }
 
-void MainWindow::FillFormFields() {
+FillValues MainWindow::CurrentFillValues() {
   const FormChoices& choices = state_.ActiveChoices;
   FillValues values{
       state_.ActiveProfile, choices.Password, {}, choices.CategoryOption, choices.AffOption};
@@ -432,7 +451,18 @@ void MainWindow::FillFormFields() {
         PasswordSiteFor(state_.Directories, directory_list_.Text(current), browser_.CurrentUri());
   }
   if (values.PasswordSite.empty()) values.Password.clear();
-  browser_.SendToPage(kFillMessage, FillValuesToVariant(values), [this](GVariant* reply) {
+  return values;
+}
+
+void MainWindow::FillFormFields() { SendFill(kFillMessage); }
+
+void MainWindow::FillAgain() {
+  if (browser_.IsLoading()) return;  // the page that loads is filled when it has
+  SendFill(kFillAgainMessage);
+}
+
+void MainWindow::SendFill(const char* message) {
+  browser_.SendToPage(message, FillValuesToVariant(CurrentFillValues()), [this](GVariant* reply) {
     FillReport report;
     if (auto answered = reply != nullptr ? FillReportFromVariant(reply) : std::nullopt) {
       report = *answered;
@@ -440,13 +470,41 @@ void MainWindow::FillFormFields() {
       report.ended_early = true;
       report.failure = "the page gave no answer";
     }
-    filled_.emit(report);
+    OnFilled(report, false);
   });
+}
+
+void MainWindow::OnFilled(const FillReport& report, bool late) {
+  if (late) {
+    fill_undoable_ = fill_undoable_ || report.boxes_changed > 0;
+  } else {
+    fill_undoable_ = report.boxes_changed > 0;
+  }
+  if (FillDeservesNote(report, late)) {
+    fill_note_.Show(FillNoteText(
+        report, state_.ProfileChosen ? std::optional(state_.ActiveProfile.Title) : std::nullopt));
+  }
+  (late ? late_filled_ : filled_).emit(report);
+}
+
+void MainWindow::UndoFill(bool outside_text_boxes) {
+  browser_.SendToPage(
+      kUndoFillMessage, g_variant_new("(b)", outside_text_boxes), [this](GVariant* reply) {
+        const UndoReport report =
+            reply != nullptr ? UndoReportFromVariant(reply).value_or(UndoReport{}) : UndoReport{};
+        if (report.in_text_box) {
+          // The key the page's text box would have had.
+          webkit_web_view_execute_editing_command(browser_.view(), WEBKIT_EDITING_COMMAND_REDO);
+        } else {
+          fill_undoable_ = false;
+        }
+        undone_.emit(report);
+      });
 }
 
 void MainWindow::OnPageMessage(const std::string& name, GVariant* parameters) {
   if (name == kLateFillMessage) {
-    if (auto report = FillReportFromVariant(parameters)) late_filled_.emit(*report);
+    if (auto report = FillReportFromVariant(parameters)) OnFilled(*report, true);
   } else if (name == kSubmittedMessage && parameters != nullptr &&
              g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) {
     const char* page = nullptr;

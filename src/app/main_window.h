@@ -17,6 +17,8 @@
 #include "app/desktop_browser.h"
 #include "app/program_state.h"
 #include "app/progress_model.h"
+#include "automation/fill_message.h"
+#include "automation/fill_note.h"
 #include "automation/fill_report.h"
 #include "automation/find_bar.h"
 #include "automation/webkit_browser.h"
@@ -97,6 +99,19 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   // Runs when a page has finished loading: fills it from the active profile.
   void FillFormFields();
+  // "Fill Again" (the page menu, Ctrl+Shift+F): fills every control of the
+  // shown page from the active profile now, by the same rules, those filled
+  // before too.
+  void FillAgain();
+  // "Undo Fill" (the page menu, Ctrl+Shift+Z): puts back what the page's last
+  // fill changed, except in controls the user changed since. With
+  // `outside_text_boxes` (the key in the page), while the page's focus is in
+  // a text box the key is the text's own Redo instead.
+  void UndoFill(bool outside_text_boxes);
+  // The note over the bottom of the page after a fill.
+  FillNote& fill_note() { return fill_note_; }
+  // Runs with what each undo did (for tests).
+  sigc::signal<void(const UndoReport&)>& signal_undone() { return undone_; }
   // Runs with the extension's report after each fill of a loaded page, and
   // after each fill of controls that arrived later (for tests).
   sigc::signal<void(const FillReport&)>& signal_filled() { return filled_; }
@@ -121,14 +136,22 @@ class MainWindow : public Gtk::ApplicationWindow {
   void RemoveEntry(int index, const std::string& label);
   // The browser's keys, while the page or the directory list has the focus:
   // Alt+Left/Alt+Right back and forward, F5/Ctrl+R reload, Escape stops a
-  // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom, Ctrl+F opens the find bar. True
-  // when the key was taken.
+  // load, Ctrl+plus/Ctrl+minus/Ctrl+0 zoom, Ctrl+F opens the find bar,
+  // Ctrl+Shift+F fills again, Ctrl+Shift+Z undoes the fill. True when the key
+  // was taken.
   bool OnBrowserKey(guint keyval, Gdk::ModifierType state);
   // The mouse's back and forward buttons over the page. True when `button`
   // was one of them.
   bool OnBrowserButton(unsigned button);
   // A message the page's extension sent unasked.
   void OnPageMessage(const std::string& name, GVariant* parameters);
+  // What the fill writes: the active profile, its choices, and the password
+  // only for a page on the site of the directory made current last.
+  FillValues CurrentFillValues();
+  // Sends a fill message (the load's or Fill Again's) with the values now.
+  void SendFill(const char* message);
+  // After each fill: the note, what Undo Fill can do, the tests' signals.
+  void OnFilled(const FillReport& report, bool late);
   // The menu items: "Exit", "Select...", "Online Help", "Home Page", "About".
   void OnExit();
   void OnSelectProfile();
@@ -146,7 +169,12 @@ class MainWindow : public Gtk::ApplicationWindow {
 
   WebKitBrowser browser_;
   FindBar find_bar_{browser_.view()};
-  // The page with the find bar over it, where the layout rule puts the page.
+  FillNote fill_note_;
+  // Whether the shown page's last fill changed a control that Undo Fill can
+  // put back.
+  bool fill_undoable_ = false;
+  // The page with the find bar and the fill's note over it, where the layout
+  // rule puts the page.
   Gtk::Overlay browser_area_;
   DirectoryListBox directory_list_;
   Gtk::Button next_button_{_("Next")};
@@ -172,6 +200,7 @@ class MainWindow : public Gtk::ApplicationWindow {
   std::unique_ptr<ControlArea> area_;
   sigc::signal<void(const FillReport&)> filled_;
   sigc::signal<void(const FillReport&)> late_filled_;
+  sigc::signal<void(const UndoReport&)> undone_;
 };
 
 }  // namespace quillorn

@@ -9,6 +9,7 @@ namespace quillorn {
 namespace {
 
 constexpr int kValueCount = SiteProfile::kFieldCount + 4;
+constexpr const char* kFillReportType = "(ttttbsttt)";
 
 // The values in message order; `Values` is FillValues or const FillValues.
 template <typename Values>
@@ -51,21 +52,23 @@ std::optional<FillValues> FillValuesFromVariant(GVariant* variant) {
 
 GVariant* FillReportToVariant(const FillReport& report) {
   return g_variant_new(
-      "(ttttbs)", static_cast<guint64>(report.documents),
+      kFillReportType, static_cast<guint64>(report.documents),
       static_cast<guint64>(report.elements_visited), static_cast<guint64>(report.values_written),
       static_cast<guint64>(report.options_selected), static_cast<gboolean>(report.ended_early),
-      DisplayText(report.failure).c_str());
+      DisplayText(report.failure).c_str(), static_cast<guint64>(report.boxes_changed),
+      static_cast<guint64>(report.passwords_withheld), static_cast<guint64>(report.required_empty));
 }
 
 std::optional<FillReport> FillReportFromVariant(GVariant* variant) {
-  if (variant == nullptr || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(ttttbs)"))) {
+  if (variant == nullptr || !g_variant_is_of_type(variant, G_VARIANT_TYPE(kFillReportType))) {
     return std::nullopt;
   }
-  guint64 documents = 0, visited = 0, written = 0, selected = 0;
+  guint64 documents = 0, visited = 0, written = 0, selected = 0, changed = 0, withheld = 0,
+          required = 0;
   gboolean ended_early = FALSE;
   const char* failure = nullptr;
-  g_variant_get(variant, "(ttttb&s)", &documents, &visited, &written, &selected, &ended_early,
-                &failure);
+  g_variant_get(variant, "(ttttb&sttt)", &documents, &visited, &written, &selected, &ended_early,
+                &failure, &changed, &withheld, &required);
   FillReport report;
   report.documents = documents;
   report.elements_visited = visited;
@@ -73,7 +76,25 @@ std::optional<FillReport> FillReportFromVariant(GVariant* variant) {
   report.options_selected = selected;
   report.ended_early = ended_early != FALSE;
   report.failure = failure;
+  report.boxes_changed = changed;
+  report.passwords_withheld = withheld;
+  report.required_empty = required;
   return report;
+}
+
+GVariant* UndoReportToVariant(const UndoReport& report) {
+  return g_variant_new("(btt)", static_cast<gboolean>(report.in_text_box),
+                       static_cast<guint64>(report.restored), static_cast<guint64>(report.kept));
+}
+
+std::optional<UndoReport> UndoReportFromVariant(GVariant* variant) {
+  if (variant == nullptr || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(btt)"))) {
+    return std::nullopt;
+  }
+  gboolean in_text_box = FALSE;
+  guint64 restored = 0, kept = 0;
+  g_variant_get(variant, "(btt)", &in_text_box, &restored, &kept);
+  return UndoReport{in_text_box != FALSE, restored, kept};
 }
 
 }  // namespace quillorn

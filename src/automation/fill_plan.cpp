@@ -21,6 +21,7 @@ FillReport EndedAt(const FillPlan& plan, std::size_t failed, const std::string& 
     return report;
   }
   FillReport report;
+  report.passwords_withheld = plan.report.passwords_withheld;
   for (std::size_t k = 0; k < failed; ++k) {
     ++(plan.writes[k].option ? report.options_selected : report.values_written);
   }
@@ -79,12 +80,23 @@ FillReport FinishFill(const FillPlan& plan, std::string_view applied_json) {
     return EndedAt(plan, 0, "unreadable apply result");
   }
   const auto made = static_cast<std::size_t>(applied->get<std::uint64_t>());
+  // No write changes more than one control.
+  const auto changed = result.find("changed");
+  const std::size_t boxes = changed != result.end() && changed->is_number_unsigned() &&
+                                    changed->get<std::uint64_t>() <= made
+                                ? static_cast<std::size_t>(changed->get<std::uint64_t>())
+                                : 0;
+  FillReport report;
   const auto error = result.find("error");
   if (error == result.end()) {
-    if (made == plan.writes.size()) return plan.report;
-    return EndedAt(plan, made, "the apply stopped without saying why");
+    report = made == plan.writes.size()
+                 ? plan.report
+                 : EndedAt(plan, made, "the apply stopped without saying why");
+  } else {
+    report = EndedAt(plan, made, error->is_string() ? error->get<std::string>() : error->dump());
   }
-  return EndedAt(plan, made, error->is_string() ? error->get<std::string>() : error->dump());
+  report.boxes_changed = boxes;
+  return report;
 }
 
 }  // namespace quillorn

@@ -39,6 +39,8 @@ std::string WritesJson(const std::vector<PageWrite>& writes);
 // The report of the whole fill, from the apply script's result: the plan's
 // report when every write was made; else counted up to the write that failed,
 // which ends the fill (a result that cannot be read counts as no write made).
+// The controls changed are the apply script's count ("changed"); 0 when it
+// gave none that can be, that is one above the writes made.
 FillReport FinishFill(const FillPlan& plan, std::string_view applied_json);
 
 }  // namespace quillorn

@@ -85,7 +85,10 @@ FillReport FillFormFields(PageModel& page, const FillValues& values) {
           continue;
         }
         if (!FieldTakesText(page.Traits(d, e), name)) continue;
-        if (!password_here && FieldAsksForPassword(name)) continue;
+        if (!password_here && FieldAsksForPassword(name)) {
+          ++report.passwords_withheld;
+          continue;
+        }
         for (int rule = 1; rule <= kFieldRuleCount; ++rule) {
           if (!FieldRuleHolds(rule, name)) continue;
           page.WriteValue(d, e, FieldRuleValue(rule, values));

@@ -20,6 +20,10 @@ PageMenu PageMenuFor(const PageHit& hit, const BrowsingState& state) {
                {PageMenuItem::kForward, state.can_go_forward},
                {PageMenuItem::kReload, state.has_page},
                {PageMenuItem::kStop, state.loading}});
+  if (state.offers_fill) {
+    add_section({{PageMenuItem::kFillAgain, state.has_page && !state.loading},
+                 {PageMenuItem::kUndoFill, state.can_undo_fill && !state.loading}});
+  }
   return menu;
 }
 

@@ -17,6 +17,8 @@ enum class PageMenuItem {
   kForward,
   kReload,
   kStop,
+  kFillAgain,
+  kUndoFill,
 };
 
 // What the click was on.
@@ -30,8 +32,10 @@ struct PageHit {
 struct BrowsingState {
   bool can_go_back = false;
   bool can_go_forward = false;
-  bool has_page = false;  // a page is shown (or being loaded)
-  bool loading = false;   // a load is asked for or in progress
+  bool has_page = false;       // a page is shown (or being loaded)
+  bool loading = false;        // a load is asked for or in progress
+  bool offers_fill = false;    // the page is filled from a profile
+  bool can_undo_fill = false;  // the page's last fill changed a control
 };
 
 struct PageMenuEntry {
@@ -50,7 +54,9 @@ using PageMenu = std::vector<std::vector<PageMenuEntry>>;
 
 // The menu for a click on `hit`: the link's items, the editing items (Cut,
 // Copy, Paste and Select All on editable text; Copy on selected text), then
-// Back, Forward, Reload and Stop, each enabled only when it can act.
+// Back, Forward, Reload and Stop, then, where the page is filled, Fill Again
+// and Undo Fill; each enabled only when it can act (neither fill item while
+// a load is under way).
 PageMenu PageMenuFor(const PageHit& hit, const BrowsingState& state);
 
 }  // namespace quillorn

@@ -14,6 +14,31 @@ constexpr std::string_view kWellFormed = R"js(
       };
 )js";
 
+// What a control holds, for telling whether a fill or the user changed it: a
+// list's choice of options, else its value.
+constexpr std::string_view kControlState = R"js(
+  function isList(element) {
+    return element.localName === 'select' && element.options !== undefined;
+  }
+  function isHtmlInput(element) {
+    return element.localName === 'input' && element.namespaceURI === 'http://www.w3.org/1999/xhtml';
+  }
+  function controlState(element) {
+    if (!isList(element)) return String(element.value);
+    var options = element.options, n = options.length, chosen = new Array(n);
+    for (var j = 0; j < n; j++) chosen[j] = options[j].selected === true;
+    return chosen;
+  }
+  function sameState(a, b) {
+    if (typeof a === 'string' || typeof b === 'string') return a === b;
+    if (a.length !== b.length) return false;
+    for (var j = 0; j < a.length; j++) {
+      if (a[j] !== b[j]) return false;
+    }
+    return true;
+  }
+)js";
+
 constexpr std::string_view kGatherHead = "(function () {\n  'use strict';";
 
 constexpr std::string_view kGatherBody = R"js(
@@ -144,7 +169,14 @@ constexpr std::string_view kApplyBody = R"js(
   // The controls written into, for telling later whether a form the user
   // submits is one the program filled.
   var written = globalThis.__quillornWatch ? globalThis.__quillornWatch.written : new WeakSet();
-  var applied = 0;
+  // The engine's own autofill, which the extension lends this world: it sets
+  // an input's value as a browser's autofill does, so that the page sees the
+  // box as filled by the browser (":autofill") until the user changes it.
+  var autoFill = typeof globalThis.__quillornAutoFill === 'function'
+    ? globalThis.__quillornAutoFill : null;
+  // Each control this fill writes, with what it held before its first write.
+  var before = new Map();
+  var applied = 0, error = null;
   try {
     if (writes.length > 0 && !found) throw new Error('the page was not gathered');
     for (; applied < writes.length; applied++) {
@@ -155,25 +187,49 @@ constexpr std::string_view kApplyBody = R"js(
         throw new Error('element ' + w[1] + ' of document ' + w[0] + ' was not gathered');
       }
       if (typeof w[2] === 'string') {
-        // A plain assignment reaches the element's own value setter: a setter
-        // that a page script (a framework's value tracker) puts on the page's
-        // wrapper of the element is not on this world's wrapper. So such a
-        // tracker keeps the old value and sees the change at "input".
-        element.value = w[2];
+        if (!before.has(element)) before.set(element, controlState(element));
+        if (autoFill !== null && isHtmlInput(element) && w[2] !== '' &&
+            w[2].indexOf('\0') < 0 && w[2] !== element.value) {
+          // Sets the value past any setter a page script put on the element,
+          // as the assignment below does, and fires "input" and "change".
+          autoFill(element, w[2]);
+        } else {
+          // A plain assignment reaches the element's own value setter: a
+          // setter that a page script (a framework's value tracker) puts on
+          // the page's wrapper of the element is not on this world's wrapper.
+          // So such a tracker keeps the old value and sees the change at
+          // "input".
+          element.value = w[2];
+          element.dispatchEvent(new Event('input', {bubbles: true}));
+          element.dispatchEvent(new Event('change', {bubbles: true}));
+        }
         written.add(element);
-        element.dispatchEvent(new Event('input', {bubbles: true}));
-        element.dispatchEvent(new Event('change', {bubbles: true}));
       } else {
         var option = element.options[w[2]];
         if (!option) throw new Error('list ' + w[1] + ' has no option ' + w[2]);
+        if (!before.has(element)) before.set(element, controlState(element));
         option.selected = true;
         written.add(element);
       }
     }
-    return JSON.stringify({applied: applied});
   } catch (e) {
-    return JSON.stringify({applied: applied, error: wellFormed(String(e))});
+    error = wellFormed(String(e));
   }
+  // The controls the fill changed, kept for "Undo Fill" with what each held
+  // before and after; a fill of controls that arrived later adds to the
+  // record of the fill before it, which goes with the document.
+  var changed = 0;
+  var record = globalThis.__quillornLastFill;
+  if (!Array.isArray(record)) record = globalThis.__quillornLastFill = [];
+  before.forEach(function (was, element) {
+    var now = controlState(element);
+    if (sameState(was, now)) return;
+    changed++;
+    record.push([element, was, now]);
+  });
+  var result = {applied: applied, changed: changed};
+  if (error !== null) result.error = error;
+  return JSON.stringify(result);
 })()js";
 
 constexpr std::string_view kApplyTail = ")\n";
@@ -206,7 +262,178 @@ constexpr std::string_view kFilledFormBody = R"js((function (form) {
   }
 }))js";
 
+// After a fill: the required controls still empty in the documents a fill
+// walks, and the focus on the first of them, or on a captcha's answer box,
+// that can take it.
+constexpr std::string_view kAfterFillBody = R"js(
+  var origin = window.origin;
+  var pending = [document], seen = new Set([document]);
+  var requiredEmpty = 0, wanting = [];
+  // Each group of radio buttons counts once: a name in its form or document.
+  var groups = new Map();
+  function firstOfGroup(element) {
+    var owner = element.form || element.ownerDocument;
+    var names = groups.get(owner);
+    if (!names) groups.set(owner, names = new Set());
+    if (names.has(element.name)) return false;
+    names.add(element.name);
+    return true;
+  }
+  function isCaptchaBox(element) {
+    // The box where the user types a captcha's answer: never a token the page
+    // keeps in a hidden field.
+    var type = String(element.type);
+    return isHtmlInput(element) && /captcha/i.test(element.name) && element.value === '' &&
+        !element.disabled && !element.readOnly &&
+        (type === 'text' || type === 'search' || type === 'tel' || type === 'number');
+  }
+  for (var n = 0; n < pending.length; n++) {
+    var all = pending[n].querySelectorAll('input,select,textarea,iframe,frame');
+    for (var i = 0; i < all.length; i++) {
+      var element = all[i], tag = element.localName;
+      if (tag === 'iframe' || tag === 'frame') {
+        var inner = null;
+        try {
+          var d = element.contentDocument;
+          if (d && !seen.has(d) && d.defaultView && d.defaultView.origin === origin) inner = d;
+        } catch (e) {
+          inner = null;
+        }
+        if (inner !== null) {
+          seen.add(inner);
+          pending.push(inner);
+        }
+        continue;
+      }
+      // The engine's own test of a required control without a value: an
+      // unchecked box, a list on its empty choice, a radio group with none.
+      var missing = element.required === true && element.validity !== undefined &&
+          element.validity.valueMissing === true;
+      if (missing && (element.type !== 'radio' || firstOfGroup(element))) requiredEmpty++;
+      if (missing || isCaptchaBox(element)) wanting.push(element);
+    }
+  }
+  // The focus moves unless the user has moved it: the user has used the page
+  // and something of it has the focus.
+  var active = document.activeElement;
+  var used = navigator.userActivation ? navigator.userActivation.hasBeenActive : false;
+  if (!(used && active && active !== document.body && active !== document.documentElement)) {
+    for (var k = 0; k < wanting.length; k++) {
+      // A control that cannot take the focus (hidden, switched off) is passed
+      // over; the one that takes it is scrolled into view, whether or not the
+      // view has the keyboard focus.
+      wanting[k].focus({preventScroll: true});
+      if (wanting[k].ownerDocument.activeElement === wanting[k]) {
+        wanting[k].scrollIntoView({block: 'center', inline: 'nearest'});
+        break;
+      }
+    }
+  }
+  return JSON.stringify({required_empty: requiredEmpty});
+})()
+)js";
+
+constexpr std::string_view kUndoFillBody = R"js(
+  if (outsideTextBoxes) {
+    // Into the frames of the page's origin; the focus in a frame that cannot
+    // be entered counts as in a text box, which keeps its keys.
+    var active = document.activeElement;
+    while (active && (active.localName === 'iframe' || active.localName === 'frame')) {
+      var inner = null;
+      try {
+        inner = active.contentDocument;
+      } catch (e) {
+        inner = null;
+      }
+      if (!inner) return JSON.stringify({in_text_box: true, restored: 0, kept: 0});
+      active = inner.activeElement;
+    }
+    if (active && active.matches(':read-write')) {
+      return JSON.stringify({in_text_box: true, restored: 0, kept: 0});
+    }
+  }
+  // A box the engine marked as autofilled keeps the mark through a value set
+  // by script: it is typed back as the user would, through the editor, which
+  // ends the mark, and the focus then goes back where it was.
+  var focused = document.activeElement, moved = false;
+  function retype(element, was) {
+    if (!element.matches(':autofill')) return false;
+    element.focus({preventScroll: true});
+    var doc = element.ownerDocument;
+    if (doc.activeElement !== element) return false;
+    moved = true;
+    element.select();
+    if (was === '') {
+      doc.execCommand('delete', false);
+    } else {
+      doc.execCommand('insertText', false, was);
+    }
+    return element.value === was;
+  }
+  var record = globalThis.__quillornLastFill;
+  delete globalThis.__quillornLastFill;
+  var restored = 0, kept = 0;
+  if (Array.isArray(record)) {
+    // Last written first, so that a control written twice ends as it began.
+    for (var i = record.length - 1; i >= 0; i--) {
+      var element = record[i][0], was = record[i][1], filled = record[i][2];
+      // A control the user (or the page) changed since keeps what it holds.
+      if (!sameState(controlState(element), filled)) {
+        kept++;
+        continue;
+      }
+      if (typeof was === 'string') {
+        if (!retype(element, was)) {
+          element.value = was;
+          element.dispatchEvent(new Event('input', {bubbles: true}));
+          element.dispatchEvent(new Event('change', {bubbles: true}));
+        }
+      } else {
+        for (var j = 0; j < was.length; j++) element.options[j].selected = was[j];
+      }
+      restored++;
+    }
+  }
+  if (moved) {
+    if (focused && focused !== document.body && focused !== document.documentElement) {
+      focused.focus({preventScroll: true});
+    } else if (document.activeElement) {
+      document.activeElement.blur();
+    }
+  }
+  return JSON.stringify({in_text_box: false, restored: restored, kept: kept});
+}))js";
+
+// Before a fill asked for again: every control may be written again, and
+// the record of the fill before is dropped.
+constexpr std::string_view kFillAgainPrelude = R"js((function () {
+  'use strict';
+  var watch = globalThis.__quillornWatch;
+  if (watch) watch.known = new WeakSet();
+  delete globalThis.__quillornLastFill;
+  return true;
+})())js";
+
 }  // namespace
+
+const std::string& AfterFillScript() {
+  static const std::string script =
+      "(function () {\n  'use strict';" + std::string(kControlState) + std::string(kAfterFillBody);
+  return script;
+}
+
+std::string UndoFillScript(bool outside_text_boxes) {
+  std::string script = "(function (outsideTextBoxes) {\n  'use strict';";
+  script += kControlState;
+  script += kUndoFillBody;
+  script += outside_text_boxes ? "(true)" : "(false)";
+  return script;
+}
+
+const std::string& FillAgainPrelude() {
+  static const std::string script(kFillAgainPrelude);
+  return script;
+}
 
 const std::string& GatherScript() {
   static const std::string script =
@@ -226,6 +453,7 @@ std::string ApplyScript(std::string_view writes_json) {
   // JSON is a JavaScript expression, so the writes go in as the argument.
   std::string script(kApplyHead);
   script += kWellFormed;
+  script += kControlState;
   script += kApplyBody;
   script += writes_json;
   script += kApplyTail;

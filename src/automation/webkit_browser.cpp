@@ -371,7 +371,9 @@ gboolean WebKitBrowser::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu,
       .can_go_back = webkit_web_view_can_go_back(browser->view_) != FALSE,
       .can_go_forward = webkit_web_view_can_go_forward(browser->view_) != FALSE,
       .has_page = webkit_web_view_get_uri(browser->view_) != nullptr,
-      .loading = browser->IsLoading()};
+      .loading = browser->IsLoading(),
+      .offers_fill = static_cast<bool>(browser->run_fill_item_),
+      .can_undo_fill = browser->can_undo_fill_ && browser->can_undo_fill_()};
   ReplacePageMenu(
       menu, PageMenuFor(PageHitOf(hit), state),
       [target = std::weak_ptr<WebKitBrowser*>(browser->menu_target_)](PageMenuItem item) {
@@ -393,6 +395,10 @@ void WebKitBrowser::RunPageMenuItem(PageMenuItem item) {
       break;
     case PageMenuItem::kStop:
       Stop();
+      break;
+    case PageMenuItem::kFillAgain:
+    case PageMenuItem::kUndoFill:
+      if (run_fill_item_) run_fill_item_(item);
       break;
     default:
       break;  // the engine's own

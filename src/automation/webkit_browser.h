@@ -63,6 +63,14 @@ class WebKitBrowser : public EmbeddedBrowser {
   void SendToPage(const std::string& name, GVariant* parameters,
                   std::function<void(GVariant* reply)> on_reply);
 
+  // Offers the fill's items (Fill Again, Undo Fill) on the page's context
+  // menu: `run` is called with the item chosen; `can_undo` tells whether
+  // Undo Fill can act when the menu opens.
+  void set_fill_items(std::function<void(PageMenuItem)> run, std::function<bool()> can_undo) {
+    run_fill_item_ = std::move(run);
+    can_undo_fill_ = std::move(can_undo);
+  }
+
   // The address the view shows now ("" before the first load).
   std::string CurrentUri() const;
 
@@ -99,6 +107,8 @@ class WebKitBrowser : public EmbeddedBrowser {
   double zoom_level_ = 1.0;
   // What the context menu's items reach this browser through; gone with it.
   std::shared_ptr<WebKitBrowser*> menu_target_ = std::make_shared<WebKitBrowser*>(this);
+  std::function<void(PageMenuItem)> run_fill_item_;
+  std::function<bool()> can_undo_fill_;
   sigc::signal<void(int32_t, int32_t)> progress_change_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(const std::string&, GVariant*)> page_message_;

@@ -39,6 +39,10 @@ const char* BrowserItemLabel(PageMenuItem item) {
       return _("_Reload");
     case PageMenuItem::kStop:
       return _("_Stop");
+    case PageMenuItem::kFillAgain:
+      return _("F_ill Again");
+    case PageMenuItem::kUndoFill:
+      return _("_Undo Fill");
     default:
       return nullptr;
   }

@@ -36,12 +36,33 @@ TEST(FillMessage, RejectsOtherShapes) {
 }
 
 TEST(FillMessage, ReportRoundTrips) {
-  const FillReport report = testing::Report(2, 100000, 7, 3, "element 5 of document 0: no\xFF");
+  FillReport report = testing::Report(2, 100000, 7, 3, "element 5 of document 0: no\xFF");
+  report.boxes_changed = 6;
+  report.passwords_withheld = 1;
+  report.required_empty = 2;
   GVariant* variant = g_variant_ref_sink(FillReportToVariant(report));
   FillReport expected = report;
   expected.failure = "element 5 of document 0: no\xEF\xBF\xBD";  // made valid for the message
   EXPECT_EQ(FillReportFromVariant(variant), expected);
   g_variant_unref(variant);
+}
+
+TEST(FillMessage, TheReportOfEarlierVersionsIsRefused) {
+  GVariant* old = g_variant_ref_sink(g_variant_new("(ttttbs)", 1, 2, 3, 4, FALSE, ""));
+  EXPECT_FALSE(FillReportFromVariant(old));
+  g_variant_unref(old);
+}
+
+TEST(FillMessage, UndoReportRoundTrips) {
+  for (const UndoReport& report : {UndoReport{}, UndoReport{true, 0, 0}, UndoReport{false, 7, 2}}) {
+    GVariant* variant = g_variant_ref_sink(UndoReportToVariant(report));
+    EXPECT_EQ(UndoReportFromVariant(variant), report);
+    g_variant_unref(variant);
+  }
+  GVariant* wrong = g_variant_ref_sink(g_variant_new("(b)", TRUE));
+  EXPECT_FALSE(UndoReportFromVariant(wrong));
+  EXPECT_FALSE(UndoReportFromVariant(nullptr));
+  g_variant_unref(wrong);
 }
 
 }  // namespace

@@ -155,6 +155,25 @@ TEST(FinishFill, CountsUpToTheFailedWrite) {
   EXPECT_EQ(after_last.options_selected, plan.report.options_selected);
 }
 
+TEST(FinishFill, TakesTheControlsChangedFromTheApply) {
+  const FillPlan plan = PlanFill(kGathered, TaggedValues());
+  struct Case {
+    const char* applied;
+    std::size_t changed;
+  } cases[] = {
+      {R"({"applied":6,"changed":4})", 4},
+      {R"({"applied":6,"changed":0})", 0},
+      {R"({"applied":6})", 0},                          // none given
+      {R"({"applied":6,"changed":-1})", 0},             // not a count
+      {R"({"applied":6,"changed":"4"})", 0},            // not a number
+      {R"({"applied":3,"changed":4,"error":"x"})", 0},  // more than the writes made
+      {R"({"applied":3,"changed":2,"error":"x"})", 2},  // a failed apply keeps its count
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FinishFill(plan, c.applied).boxes_changed, c.changed) << c.applied;
+  }
+}
+
 TEST(FinishFill, UnreadableResultCountsAsNoWrite) {
   const FillPlan plan = PlanFill(kGathered, TaggedValues());
   for (const char* text :

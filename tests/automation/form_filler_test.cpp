@@ -281,9 +281,11 @@ TEST(FillFormFields, ThePasswordGoesOnlyToTheDirectorysSite) {
     page.origins = {c.origin};
     FillValues values = TaggedValues();
     values.PasswordSite = c.password_site;
-    FillFormFields(page, values);
+    const FillReport report = FillFormFields(page, values);
     std::vector<std::string> got;
     for (const FakeElement& e : page.documents[0]) got.push_back(e.value);
+    // The report counts the fields left out for the site.
+    EXPECT_EQ(report.passwords_withheld, c.given ? 0u : 3u) << c.origin << " " << c.password_site;
     if (c.given) {
       EXPECT_THAT(got, ElementsAre("P", "P", "N", "E")) << c.origin << " " << c.password_site;
     } else {

@@ -52,5 +52,33 @@ TEST(PageMenu, EnablesTheBrowsersItemsOnlyWhenTheyCanAct) {
   }
 }
 
+TEST(PageMenu, OffersTheFillsItemsLastWhereThePageIsFilled) {
+  using Fill = std::vector<PageMenuEntry>;
+  struct Case {
+    const char* what;
+    BrowsingState state;
+    Fill fill;
+  } cases[] = {
+      {"a page",
+       {.has_page = true, .offers_fill = true},
+       {{Item::kFillAgain, true}, {Item::kUndoFill, false}}},
+      {"a filled page",
+       {.has_page = true, .offers_fill = true, .can_undo_fill = true},
+       {{Item::kFillAgain, true}, {Item::kUndoFill, true}}},
+      {"a load",
+       {.has_page = true, .loading = true, .offers_fill = true, .can_undo_fill = true},
+       {{Item::kFillAgain, false}, {Item::kUndoFill, false}}},
+      {"no page", {.offers_fill = true}, {{Item::kFillAgain, false}, {Item::kUndoFill, false}}},
+  };
+  for (const Case& c : cases) {
+    const PageMenu menu = PageMenuFor({.editable = true}, c.state);
+    ASSERT_EQ(menu.size(), 3u) << c.what;
+    EXPECT_EQ(menu[1], Navigation(c.state)) << c.what;
+    EXPECT_EQ(menu[2], c.fill) << c.what;
+  }
+  EXPECT_EQ(PageMenuFor({}, {.has_page = true, .can_undo_fill = true}).size(), 1u)
+      << "a browser that does not fill offers no fill items";
+}
+
 }  // namespace
 }  // namespace quillorn

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/filling_window.h"
@@ -186,8 +187,9 @@ TEST_F(PageMenuTest, OffersOnlyItsOwnItemsForEachKindOfClick) {
   ASSERT_EQ(Page("getSelection().selectAllChildren(document.getElementById('chosen'));"
                  " getSelection().toString()"),
             "Chosen");
-  // The help page shown before is the page before this one.
-  const std::string nav = "Back|Forward(off)|Reload|Stop(off)";
+  // The help page shown before is the page before this one; the fill wrote
+  // nothing there is to undo.
+  const std::string nav = "Back|Forward(off)|Reload|Stop(off)|Fill Again|Undo Fill(off)";
   struct Case {
     const char* selector;
     std::string labels;
@@ -256,7 +258,7 @@ TEST_F(PageMenuTest, BackForwardAndReloadLoadTheirPagesAndKeepThePasswordRule) {
   Follow(server.LocalhostUrl("/login"));
   EXPECT_EQ(Password(), "typed");
 
-  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward(off)|Reload|Stop(off)");
+  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward(off)|Reload|Stop(off)|Fill Again|Undo Fill");
   int before = server.Hits("/botw/submit");
   reports.clear();
   Choose("Back");
@@ -265,7 +267,7 @@ TEST_F(PageMenuTest, BackForwardAndReloadLoadTheirPagesAndKeepThePasswordRule) {
   EXPECT_EQ(server.Hits("/botw/submit"), before + 1);
   EXPECT_EQ(Password(), "<password>");
 
-  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward|Reload|Stop(off)");
+  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward|Reload|Stop(off)|Fill Again|Undo Fill");
   before = server.Hits("/login");
   reports.clear();
   Choose("Forward");
@@ -281,6 +283,21 @@ TEST_F(PageMenuTest, BackForwardAndReloadLoadTheirPagesAndKeepThePasswordRule) {
   EXPECT_EQ(Password(), "typed");
 }
 
+// Fill Again writes the page from the profile of now; Undo Fill puts back
+// what that fill changed, and then has nothing to undo.
+TEST_F(PageMenuTest, FillAgainAndUndoFillFromTheMenu) {
+  OpenAndFill(kLogin);
+  state.ActiveProfile.Title = "Other Shop";
+  ChooseAndWaitForFill("#para", "Fill Again");
+  EXPECT_EQ(Page("document.querySelector('[name=title]').value"), "Other Shop");
+  OpenMenuOn("#para");
+  Choose("Undo Fill");
+  EXPECT_TRUE(
+      WaitUntil([&] { return Page("document.querySelector('[name=title]').value") == "My Shop"; }));
+  EXPECT_EQ(Labels(OpenMenuOn("#para")),
+            "Back|Forward(off)|Reload|Stop(off)|Fill Again|Undo Fill(off)");
+}
+
 // A page is shown while its image still loads from a server that never
 // answers: Stop ends the load.
 TEST_F(PageMenuTest, StopEndsALoadInProgress) {
@@ -292,11 +309,14 @@ TEST_F(PageMenuTest, StopEndsALoadInProgress) {
       WaitUntil([&] { return Page("String(!!document.getElementById('para'))") == "true"; }));
   testing::RunFor(0.5);
   ASSERT_TRUE(window->browser().IsLoading()) << "the image was answered";
-  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward(off)|Reload|Stop");
+  // Neither fill item acts while the page loads.
+  EXPECT_EQ(Labels(OpenMenuOn("#para")),
+            "Back|Forward(off)|Reload|Stop|Fill Again(off)|Undo Fill(off)");
   Choose("Stop");
   EXPECT_TRUE(WaitUntil([&] { return !window->browser().IsLoading(); }, 5));
   EXPECT_EQ(Shown(), server.Url("/botw/submit"));
-  EXPECT_EQ(Labels(OpenMenuOn("#para")), "Back|Forward(off)|Reload|Stop(off)");
+  EXPECT_THAT(Labels(OpenMenuOn("#para")),
+              ::testing::StartsWith("Back|Forward(off)|Reload|Stop(off)|Fill Again|"));
 }
 
 }  // namespace

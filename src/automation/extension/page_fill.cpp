@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "automation/extension/late_fill.h"
 #include "automation/extension/script_question.h"
 #include "automation/fill_plan.h"
@@ -36,6 +38,30 @@ void OnPageChanged(gpointer page_id) {
 }
 
 constexpr const char* kFilledDocumentName = "__quillornFilledDocument";
+
+// The engine's autofill of an input, lent to the apply script.
+void AutoFill(JSCValue* element, const char* value, gpointer) {
+  webkit_web_form_manager_input_element_auto_fill(element, value);
+}
+
+void InstallAutoFill(JSCContext* context) {
+  JSCValue* fill =
+      jsc_value_new_function(context, "__quillornAutoFill", G_CALLBACK(AutoFill), nullptr, nullptr,
+                             G_TYPE_NONE, 2, JSC_TYPE_VALUE, G_TYPE_STRING);
+  jsc_context_set_value(context, "__quillornAutoFill", fill);
+  g_object_unref(fill);
+}
+
+// Evaluates `script` in the fill world of the page's main frame; "" when it
+// has none, threw or gave no string.
+std::string EvaluateInFillWorld(const PageEntry& entry, const std::string& script) {
+  if (entry.main_frame == nullptr) return {};
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(entry.main_frame, FillWorld());
+  std::string error;
+  std::string result = Evaluate(context, script, &error);
+  g_object_unref(context);
+  return result;
+}
 
 void InstallChangeHook(JSCContext* context, guint64 page_id) {
   JSCValue* hook = jsc_value_new_function(context, "__quillornChanged", G_CALLBACK(OnPageChanged),
@@ -72,6 +98,7 @@ FillReport FillPage(PageEntry& entry, const FillValues& values) {
     return report;
   }
   const FillPlan plan = PlanFill(gathered, values);
+  InstallAutoFill(context);
   const std::string applied = Evaluate(context, ApplyScript(plan.writes_json), &error);
   g_object_unref(context);
   report = FinishFill(plan, applied);
@@ -79,6 +106,38 @@ FillReport FillPage(PageEntry& entry, const FillValues& values) {
     report.ended_early = true;
     report.failure = "writing to the page failed: " + error;
   }
+  if (report.values_written + report.options_selected > 0) AfterFill(entry, report);
+  return report;
+}
+
+void AfterFill(const PageEntry& entry, FillReport& report) {
+  report.required_empty = 0;
+  const std::string result = EvaluateInFillWorld(entry, AfterFillScript());
+  const auto counted = nlohmann::json::parse(result, nullptr, /*allow_exceptions=*/false);
+  if (counted.is_object() && counted.contains("required_empty") &&
+      counted["required_empty"].is_number_unsigned()) {
+    report.required_empty = counted["required_empty"].get<std::size_t>();
+  }
+}
+
+FillReport FillPageAgain(PageEntry& entry, const FillValues& values) {
+  EvaluateInFillWorld(entry, FillAgainPrelude());
+  return FillPage(entry, values);
+}
+
+UndoReport UndoLastFill(const PageEntry& entry, bool outside_text_boxes) {
+  UndoReport report;
+  const std::string result = EvaluateInFillWorld(entry, UndoFillScript(outside_text_boxes));
+  const auto undone = nlohmann::json::parse(result, nullptr, /*allow_exceptions=*/false);
+  if (!undone.is_object()) return report;
+  const auto count = [&undone](const char* key) -> std::size_t {
+    const auto it = undone.find(key);
+    return it != undone.end() && it->is_number_unsigned() ? it->get<std::size_t>() : 0;
+  };
+  const auto in_text = undone.find("in_text_box");
+  report.in_text_box = in_text != undone.end() && in_text->is_boolean() && in_text->get<bool>();
+  report.restored = count("restored");
+  report.kept = count("kept");
   return report;
 }
 

@@ -5,6 +5,9 @@
 // Messages (name: parameters -> reply parameters), fill_message.h:
 //   "quillorn.ping": none -> "(s)" the page's address
 //   "quillorn.fill": the fill values -> the fill report
+//   "quillorn.fill-again": the fill values -> the fill report, every control
+//                          of the page written again
+//   "quillorn.undo-fill": "(b)" outside text boxes only -> "(btt)" the undo
 // and to the main window, unasked:
 //   "quillorn.late-fill": the report of a fill of controls that arrived later
 //   "quillorn.submitted": "(s)" the page's address, when the user submits a
@@ -61,20 +64,37 @@ gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
         webkit_user_message_new(kPingMessage, g_variant_new("(s)", uri != nullptr ? uri : "")));
     return TRUE;
   }
-  if (g_strcmp0(name, kFillMessage) == 0) {
+  const bool again = g_strcmp0(name, kFillAgainMessage) == 0;
+  if (again || g_strcmp0(name, kFillMessage) == 0) {
     FillReport report;
     PageEntry* entry = FindPage(webkit_web_page_get_id(page));
     auto values = FillValuesFromVariant(webkit_user_message_get_parameters(message));
     if (entry != nullptr && values) {
+      // Controls that arrive later are filled with the values of this fill.
       entry->values = *values;
       entry->document_filled = true;
-      report = FillPage(*entry, *values);
+      report = again ? FillPageAgain(*entry, *values) : FillPage(*entry, *values);
+      // A fill that wrote nothing has not looked at what the page needs.
+      if (report.values_written + report.options_selected == 0) AfterFill(*entry, report);
     } else {
       report.ended_early = true;
       report.failure = "the fill request could not be read";
     }
+    webkit_user_message_send_reply(message,
+                                   webkit_user_message_new(name, FillReportToVariant(report)));
+    return TRUE;
+  }
+  if (g_strcmp0(name, kUndoFillMessage) == 0) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    gboolean outside_text_boxes = FALSE;
+    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) {
+      g_variant_get(parameters, "(b)", &outside_text_boxes);
+    }
+    PageEntry* entry = FindPage(webkit_web_page_get_id(page));
+    const UndoReport report =
+        entry != nullptr ? UndoLastFill(*entry, outside_text_boxes != FALSE) : UndoReport{};
     webkit_user_message_send_reply(
-        message, webkit_user_message_new(kFillMessage, FillReportToVariant(report)));
+        message, webkit_user_message_new(kUndoFillMessage, UndoReportToVariant(report)));
     return TRUE;
   }
   return FALSE;  // not ours: WebKit answers it with an error
