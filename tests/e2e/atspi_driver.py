@@ -222,7 +222,7 @@ def _windows_over(x, y, except_id):
     """The visible top-level X windows other than `except_id` that cover the
     point (the program's windows all lie on the screen without a window
     manager, so a dialog that has just closed may still hide the point for a
-    moment)."""
+    moment, seconds on a busy machine)."""
     root = set(_xdotool("search", "--maxdepth", "0", "--name", "").split())
     covering = []
     for window_id in _xdotool("search", "--maxdepth", "1", "--onlyvisible", "--name", "").split():
@@ -248,7 +248,7 @@ def click_with_mouse(acc, window_title, at=None):
     x = left + box.x + int(dx)
     y = top + box.y + int(dy)
     wait_until(f'no other window to cover "{acc.name}" in the window "{window_title}"',
-               lambda: not _windows_over(x, y, window_id), 5)
+               lambda: not _windows_over(x, y, window_id), 15)
     _xdotool("mousemove", str(x), str(y), "click", "1")
 
 
