@@ -218,6 +218,23 @@ def _x_window(title):
     raise StepFailed(f'no visible X window titled "{title}"')
 
 
+def wait_heard(what, read, expected, speaker, timeout=20.0):
+    """Waits until read() gives `expected`, as a screen reader hears a text
+    that changes; fails with `what` and each text `speaker` said on the way."""
+    heard = []
+
+    def says():
+        text = read()
+        if not heard or heard[-1] != text:
+            heard.append(text)
+        return text == expected
+
+    try:
+        wait_until(what, says, timeout)
+    except StepFailed as failure:
+        raise StepFailed(f"{failure}; {speaker} said, in turn: {heard}") from None
+
+
 def _windows_over(x, y, except_id):
     """The visible top-level X windows other than `except_id` that cover the
     point (the program's windows all lie on the screen without a window

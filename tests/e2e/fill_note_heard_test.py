@@ -24,7 +24,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from atspi_driver import StepFailed, find_all, press, wait_until  # noqa: E402
+from atspi_driver import find_all, press, wait_heard  # noqa: E402
 from road_test import (  # noqa: E402
     BUILT_IN_LABELS,
     Road,
@@ -103,21 +103,13 @@ class FillNoteHeard(Road):
         return notes[0] if len(notes) == 1 else None
 
     def wait_heard(self, expected, what):
-        """Waits until the note is shown and its name is `expected`; fails
-        with what it said on the way."""
-        heard = []
+        """Waits until the note is shown and its name is `expected`."""
 
-        def says():
+        def name():
             note = self.note()
-            name = note.name if note is not None else None
-            if not heard or heard[-1] != name:
-                heard.append(name)
-            return name == expected
+            return note.name if note is not None else None
 
-        try:
-            wait_until(what, says, 30)
-        except StepFailed as failure:
-            raise StepFailed(f"{failure}; the note said, in turn: {heard}") from None
+        wait_heard(what, name, expected, "the note", 30)
 
     def walk(self):
         step = Steps()

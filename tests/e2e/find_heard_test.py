@@ -21,7 +21,7 @@ import pyatspi
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from atspi_driver import StepFailed, _xdotool, find_all, wait_until  # noqa: E402
+from atspi_driver import _xdotool, find_all, wait_heard, wait_until  # noqa: E402
 from road_test import Road, Steps, hold_x_display, walk_road  # noqa: E402
 
 
@@ -31,18 +31,7 @@ class FindHeard(Road):
         return entries[0] if len(entries) == 1 else None
 
     def wait_heard(self, entry, expected, what):
-        heard = []
-
-        def says():
-            description = entry.description
-            if not heard or heard[-1] != description:
-                heard.append(description)
-            return description == expected
-
-        try:
-            wait_until(what, says, 10)
-        except StepFailed as failure:
-            raise StepFailed(f"{failure}; the entry said, in turn: {heard}") from None
+        wait_heard(what, lambda: entry.description, expected, "the entry", 10)
 
     def walk(self):
         step = Steps()
